@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace halvane {
+
+using RtcStatsValue = std::variant<bool, std::int64_t, std::uint64_t, double, std::string, std::vector<double>,
+                                   std::vector<std::string>, std::map<std::string, double>>;
+
+/// One entry of a report, with the type and member names of the WebRTC statistics standard.
+struct RtcStats {
+  std::int64_t timestampUs = 0;
+  std::string type;
+  std::string id;
+  /// Only the members that have a value.
+  std::map<std::string, RtcStatsValue> members;
+
+  bool operator==(const RtcStats&) const = default;
+};
+
+struct RtcStatsReport {
+  std::int64_t timestampUs = 0;
+  /// By id.
+  std::map<std::string, RtcStats> stats;
+
+  bool operator==(const RtcStatsReport&) const = default;
+};
+
+}  // namespace halvane
