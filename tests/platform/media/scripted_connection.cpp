@@ -46,9 +46,7 @@ void ScriptedChannel::setState(DataChannelState state) {
   if (state_.exchange(state) != state) raise(events_.get().onStateChange, state);
 }
 
-void ScriptedChannel::receive(std::string bytes) {
-  raise(events_.get().onMessage, std::move(bytes));
-}
+void ScriptedChannel::receive(std::string bytes) { raise(events_.get().onMessage, std::move(bytes)); }
 
 bool ScriptedSender::setTrack(std::shared_ptr<platform::Track> track) {
   track_.set(std::move(track));
@@ -169,17 +167,11 @@ ScriptedConnection::Pending ScriptedConnection::take(Operation operation) {
   });
 }
 
-void ScriptedConnection::succeed(Operation operation) {
-  take(operation).succeed();
-}
+void ScriptedConnection::succeed(Operation operation) { take(operation).succeed(); }
 
-void ScriptedConnection::fail(Operation operation, std::string message) {
-  take(operation).fail({std::move(message)});
-}
+void ScriptedConnection::fail(Operation operation, std::string message) { take(operation).fail({std::move(message)}); }
 
-void ScriptedConnection::gather(IceCandidate candidate) const {
-  raise(events_.onIceCandidate, std::move(candidate));
-}
+void ScriptedConnection::gather(IceCandidate candidate) const { raise(events_.onIceCandidate, std::move(candidate)); }
 
 void ScriptedConnection::setIceState(IceConnectionState state) const {
   raise(events_.onIceConnectionStateChange, state);

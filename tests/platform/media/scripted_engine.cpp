@@ -61,9 +61,7 @@ std::shared_ptr<platform::AudioTrack> ScriptedEngine::createAudioTrack(std::stri
   return std::make_shared<ScriptedAudioTrack>(std::move(id), dynamic_cast<ScriptedAudioSource&>(*source).sinks);
 }
 
-std::shared_ptr<VideoSource> ScriptedEngine::createVideoSource() {
-  return std::make_shared<ScriptedVideoSource>();
-}
+std::shared_ptr<VideoSource> ScriptedEngine::createVideoSource() { return std::make_shared<ScriptedVideoSource>(); }
 
 std::shared_ptr<platform::VideoTrack> ScriptedEngine::createVideoTrack(std::string id,
                                                                        std::shared_ptr<VideoSource> source) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+#include <halvane/platform.h>
+
+namespace halvane::test {
+
+/// Sets the platform to loopback only and a new, empty data directory, and puts everything back at its end.
+class TestPlatform {
+ public:
+  TestPlatform();
+  TestPlatform(const TestPlatform&) = delete;
+  ~TestPlatform();
+
+  const std::filesystem::path& directory() const { return directory_; }
+
+ private:
+  const PlatformSettings before_ = platformSettings();
+  std::filesystem::path directory_;
+};
+
+}  // namespace halvane::test
