@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <api/scoped_refptr.h>
+#include <modules/audio_device/include/audio_device.h>
+#include <modules/audio_device/include/audio_device_default.h>
+
+#include <halvane/webrtc.h>
+
+#include "platform/media/completion.h"
+#include "platform/media/track.h"
+#include "webrtc/devices/audio_pump.h"
+#include "webrtc/sources.h"
+
+namespace webrtc {
+class AudioProcessing;
+}
+
+namespace halvane::binding {
+
+/// The microphone and the speaker of one engine. The package sees the speaker as its audio device, and the microphone
+/// as one audio source among others.
+class AudioDevices : public webrtc::webrtc_impl::AudioDeviceModuleDefault<webrtc::AudioDeviceModule> {
+ public:
+  using ErrorHandler = std::function<void(platform::MediaError)>;
+
+  explicit AudioDevices(const WebRtcOptions& options);
+  ~AudioDevices() override;
+
+  /// There is one microphone, so the latest `processing` holds for all its tracks. The source must not get or lose a
+  /// sink once this object has gone.
+  PcmSource& microphone(const platform::AudioProcessing& processing);
+  void setErrorHandler(ErrorHandler handler);
+
+  std::int32_t RegisterAudioCallback(webrtc::AudioTransport* mixer) override;
+  std::int32_t StartPlayout() override;
+  std::int32_t StopPlayout() override;
+  bool Playing() const override { return speakerPump_.running(); }
+
+ private:
+  void recorded(DeviceChunk& chunk);
+  void nextToPlay(DeviceChunk& chunk);
+  void report(platform::MediaError error) const;
+
+  /// Null for a synthetic microphone: it has no echo, and noise suppression would take its tone for noise.
+  const rtc::scoped_refptr<webrtc::AudioProcessing> processing_;
+  const rtc::scoped_refptr<PcmSource> microphone_;
+  std::atomic<std::shared_ptr<const ErrorHandler>> errorHandler_;
+  std::mutex mixerMutex_;
+  webrtc::AudioTransport* mixer_ = nullptr;
+  AudioPump microphonePump_;
+  AudioPump speakerPump_;
+};
+
+}  // namespace halvane::binding
