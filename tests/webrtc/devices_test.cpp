@@ -152,6 +152,34 @@ TEST(WebRtcAudio, ACallGoesOnWithoutItsDevices) {
                                                           errorStartingWith("The speaker cannot be opened: ")));
 }
 
+TEST(WebRtcAudio, TheMicrophoneIsProcessedAsItsTrackAsks) {
+  const PulseServer pulse;
+  const auto player = createWebRtcEngine({.microphone = SyntheticMicrophone{}, .speaker = pulse.speaker()});
+  const Peer caller(*player), callee(*player);
+  caller.connection->addTrack(player->createMicrophoneTrack("tone", {}), {"stream"});
+  ASSERT_TRUE(connect(caller, callee));
+
+  const auto listener = createWebRtcEngine({.microphone = pulse.microphone(), .speaker = SyntheticSpeaker{}});
+  const ToneDetector tone;
+  const Recorder<int> peaks;
+  const auto listening = listener->createMicrophoneTrack("raw", kUnprocessed)->addSink([=](const auto& chunk) {
+    tone(chunk);
+    peaks(std::ranges::max(chunk.samples));
+  });
+  ASSERT_TRUE(eventually([&] { return tone.heard(); }));
+  const int rawPeak = std::ranges::max(peaks.all());
+
+  listener->createMicrophoneTrack("processed", {.autoGainControl = false});
+  EXPECT_TRUE(eventually([&] {
+    const auto all = peaks.all();
+    return std::ranges::all_of(std::span(all).last(20), [&](int peak) { return peak > 0 && peak < rawPeak / 2; });
+  })) << "noise suppression damps a steady tone";
+
+  listener->createMicrophoneTrack("default", {});
+  peaks.clear();
+  EXPECT_TRUE(eventually([&] { return std::ranges::count_if(peaks.all(), [](int peak) { return peak > 0; }) >= 20; }));
+}
+
 TEST(WebRtcAudio, AToneCrossesPulseAudioAlsoAfterTheDaemonCrashed) {
   PulseServer pulse;
   const ToneDetector tone;
