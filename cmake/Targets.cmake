@@ -2,6 +2,8 @@
 add_library(halvane_common INTERFACE)
 target_include_directories(halvane_common INTERFACE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(halvane_common INTERFACE Boost::json fmt::fmt Threads::Threads)
+# A worker may still be running while the process exits, so no static object of ours is ever destroyed.
+target_compile_options(halvane_common INTERFACE -fno-c++-static-destructors)
 target_compile_definitions(halvane_common INTERFACE BOOST_URL_DYN_LINK BOOST_URL_NO_LIB)
 
 function(halvane_precompile name header)

@@ -70,6 +70,15 @@ Task<> yield() {
   throwIfCancelled();
 }
 
+Task<> allOf(std::vector<Task<>> tasks) {
+  std::exception_ptr first;
+  for (auto& task : tasks) {
+    const auto failure = co_await failureOf(std::move(task));
+    if (!first) first = failure;
+  }
+  if (first) std::rethrow_exception(first);
+}
+
 Notifier::~Notifier() {
   JobState::Wakeups wakeups;
   {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -136,6 +137,15 @@ Task<std::exception_ptr> failureOf(Task<T> task) {
     co_return std::current_exception();
   }
   co_return nullptr;
+}
+
+/// Awaits each task in turn, whatever became of those before it, and then throws the first failure.
+Task<> allOf(std::vector<Task<>> tasks);
+
+/// The same for tasks that are listed in braces, which makes the calls that give them happen from left to right.
+template <std::size_t N>
+Task<> allOf(Task<> (&&tasks)[N]) {
+  return allOf(std::vector(std::make_move_iterator(tasks), std::make_move_iterator(tasks + N)));
 }
 
 }  // namespace halvane
