@@ -57,7 +57,7 @@ class HttpsServer {
   /// While unreachable, the server has no connections and cuts each new one before its handshake.
   void setReachable(bool reachable);
 
-  Loop& loop() const { return *loop_; }
+  const std::shared_ptr<Loop>& loop() const { return loop_; }
 
  private:
   struct Route {

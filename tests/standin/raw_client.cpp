@@ -74,4 +74,15 @@ void RawClient::sendFrame(char first, const std::string& payload) {
   write(std::string{first, static_cast<char>(0x80 | payload.size()), 0, 0, 0, 0} + payload);
 }
 
+std::string RawClient::receiveFrame() {
+  const auto byte = [this] { return static_cast<unsigned char>(read(1).at(0)); };
+  byte();
+  std::size_t length = byte();
+  if (length == 126) {
+    length = byte();
+    length = length << 8 | byte();
+  }
+  return read(length);
+}
+
 }  // namespace halvane::test

@@ -26,6 +26,8 @@ class RawClient {
   void upgrade(const std::string& target);
   /// Sends a short frame that begins with this byte.
   void sendFrame(char first, const std::string& payload);
+  /// The payload of the next frame, which must be shorter than 64 KiB.
+  std::string receiveFrame();
 
  private:
   std::shared_ptr<bio_st> connection_;
