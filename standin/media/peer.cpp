@@ -59,7 +59,9 @@ void Peer::offer(std::span<const Slot> slots, Described described) {
 }
 
 void Peer::acceptAnswer(std::string sdp) {
-  if (connection_) connection_->setRemoteDescription({SessionDescriptionType::Answer, std::move(sdp)}, ignoreOutcome);
+  if (!connection_) return;
+  connection_->setRemoteDescription({SessionDescriptionType::Answer, withHighStartBitrate(std::move(sdp))},
+                                    ignoreOutcome);
 }
 
 void Peer::answer(std::string offer, Described described) {

@@ -30,6 +30,16 @@ std::string sendingOnly(std::string offer) {
   return offer;
 }
 
+std::string withHighStartBitrate(std::string answer) {
+  constexpr std::string_view kCodec = " VP8/90000\r\n";
+  for (auto at = answer.find(kCodec); at != answer.npos; at = answer.find(kCodec, at + 1)) {
+    const auto payloadType = answer.rfind(':', at) + 1;
+    answer.insert(at + kCodec.size(), fmt::format("a=fmtp:{} x-google-start-bitrate=20000\r\n",
+                                                  answer.substr(payloadType, at - payloadType)));
+  }
+  return answer;
+}
+
 Description placeholderDescription(Medium medium, const std::vector<std::string>& streamIds) {
   std::string sdp = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\na=ice-pwd:placeholder\r\n";
   int ssrc = 1000 * static_cast<int>(medium);

@@ -23,6 +23,10 @@ std::string ssrcOf(std::string_view sdp, const std::string& streamId);
 /// Makes every media section of an offer `sendonly`.
 std::string sendingOnly(std::string offer);
 
+/// Has whoever applies this answer begin to send video at a bitrate that suits loopback. At WebRTC's own, shared among
+/// all slots, the encoder drops the first frames and shrinks the picture.
+std::string withHighStartBitrate(std::string answer);
+
 /// What a server without a media engine sends: enough for a scripted engine to find the streams.
 Description placeholderDescription(Medium medium, const std::vector<std::string>& streamIds);
 
