@@ -38,6 +38,8 @@ std::string getOriginalUserIdFromOndriUserId(std::string_view ondriUserId) {
 
 void setDisplayNameListener(DisplayNameListener listener) { displayNameListener().set(std::move(listener)); }
 
+bool hasDisplayNameListener() { return displayNameListener().get() != nullptr; }
+
 Task<std::optional<DisplayNames>> askDisplayNames(std::vector<std::string> plainUserIds) {
   const auto listener = displayNameListener().get();
   if (!listener) co_return std::nullopt;

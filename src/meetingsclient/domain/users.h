@@ -17,6 +17,7 @@ void setUserRoles(std::optional<UserRoles> roles);
 
 /// Keeps the display-name listener of the client singleton where the layers below the client can reach it.
 void setDisplayNameListener(DisplayNameListener listener);
+bool hasDisplayNameListener();
 
 /// Asks the host for the names of these plain account ids. Absent if it has no listener, or gives no answer.
 Task<std::optional<DisplayNames>> askDisplayNames(std::vector<std::string> plainUserIds);
