@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace halvane {
 
 /// How records are read from JSON and written to it. Under any settings, unknown keys are ignored, a missing key
@@ -20,5 +22,13 @@ inline constexpr JsonSettings OndriJson{.isLenient = true, .prettyPrint = true};
 
 /// For the messaging socket's own messages.
 inline constexpr JsonSettings KivJson{.isLenient = true, .encodeDefaults = true, .coerceInputValues = true};
+
+/// A JSON array, held as its compact text.
+struct JsonArrayText {
+  std::string text = "[]";
+
+  const std::string& toString() const { return text; }
+  bool operator==(const JsonArrayText&) const = default;
+};
 
 }  // namespace halvane

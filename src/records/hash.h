@@ -20,6 +20,8 @@ std::size_t hashValue(const T& item) {
     withFieldIndices<T>([&]<std::size_t... I> { (add(item.*fieldAt<T, I>.member), ...); });
   } else if constexpr (std::is_default_constructible_v<std::hash<T>>) {
     hash = std::hash<T>()(item);
+  } else if constexpr (requires { item.toString(); }) {
+    add(item.toString());
   } else if constexpr (Map<T>) {
     for (const auto& [key, mapped] : item) hash += hashValue(key) ^ hashValue(mapped);
   } else {

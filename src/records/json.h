@@ -109,6 +109,10 @@ void read(JsonReader& in, T& out, bool mayBeEmbedded) {
   } else if constexpr (std::same_as<T, JsonObject>) {
     out.clear();
     in.readObject([&](const std::string& key) { out.insert_or_assign(key, in.readRaw()); });
+  } else if constexpr (std::same_as<T, JsonArrayText>) {
+    JsonArray array;
+    read(in, array);
+    out.text = writeCompact(array);
   } else if constexpr (std::same_as<T, std::string>) {
     out = in.readText();
   } else if constexpr (std::same_as<T, bool>) {
@@ -182,6 +186,8 @@ JsonValue toJson(const T& item, const JsonSettings& settings) {
     return object;
   } else if constexpr (RawJson<T> || std::is_arithmetic_v<T>) {
     return item;
+  } else if constexpr (std::same_as<T, JsonArrayText>) {
+    return parseStrict(item.text);
   } else if constexpr (Text<T>) {
     return JsonValue(std::string_view(item));
   } else if constexpr (Enum<T>) {

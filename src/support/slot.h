@@ -24,6 +24,12 @@ class Slot {
     return std::exchange(value_, std::move(value));
   }
 
+  /// Puts the default back, if the slot holds `expected`.
+  void clearIf(const T& expected) {
+    std::lock_guard lock(mutex_);
+    if (value_ == expected) value_ = T();
+  }
+
  private:
   mutable std::mutex mutex_;
   T value_{};

@@ -17,6 +17,14 @@ TestPlatform::TestPlatform() {
   });
 }
 
+void TestPlatform::reach(std::initializer_list<std::string> hosts, std::uint16_t port,
+                         std::string certificatePem) const {
+  configurePlatform([&](PlatformSettings& settings) {
+    for (const auto& host : hosts) settings.connectTo[{host, 443}] = {"127.0.0.1", port};
+    settings.trustedCertificates.push_back(std::move(certificatePem));
+  });
+}
+
 TestPlatform::~TestPlatform() {
   settle();
   configurePlatform(before_);

@@ -15,6 +15,9 @@ class TestPlatform {
 
   const std::filesystem::path& directory() const { return directory_; }
 
+  /// Sends every connection to `hosts` on port 443 to a server on loopback, and trusts that server's certificate.
+  void reach(std::initializer_list<std::string> hosts, std::uint16_t port, std::string certificatePem) const;
+
  private:
   const PlatformSettings before_ = platformSettings();
   std::filesystem::path directory_;
