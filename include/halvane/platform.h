@@ -9,12 +9,20 @@
 #include <vector>
 
 #include <halvane/export.h>
+#include <halvane/observable.h>
 
 namespace halvane {
 
 namespace platform {
 class MediaEngine;
 }
+
+class DataConversionManager;
+
+/// Only a satisfied path is usable. An invalid one says nothing.
+enum class NetworkPathStatus { INVALID, SATISFIED, UNSATISFIED, SATISFIABLE };
+
+using NetworkPathHandler = std::function<void(NetworkPathStatus)>;
 
 /// Whether the user lets the application use a device.
 enum class AuthorizationStatus { NOT_DETERMINED, RESTRICTED, DENIED, AUTHORIZED };
@@ -49,6 +57,12 @@ struct PlatformSettings {
   bool loopbackOnly = false;
   /// Media use only paths through a TURN relay.
   bool relayOnly = false;
+  /// The format of the data channel's packets; see <halvane/data_conversion.h>. Null: the built-in JSON.
+  std::shared_ptr<DataConversionManager> dataConverter;
+
+  /// Reports the network path's status now and at each change, one report at a time and from any thread, until the
+  /// subscription is dropped. Without it the engine asks the kernel.
+  std::function<Subscription(NetworkPathHandler)> watchNetworkPath;
 
   AuthorizationStatus microphonePermission = AuthorizationStatus::AUTHORIZED;
   AuthorizationStatus cameraPermission = AuthorizationStatus::AUTHORIZED;
