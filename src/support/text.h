@@ -18,6 +18,9 @@ constexpr std::string_view trimmed(std::string_view text) {
 /// Compares without regard to ASCII case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
+/// Whether `text` is only labels of letters, digits, "-" and "_" between dots, and so safe to put into an address.
+bool isHostName(std::string_view text);
+
 /// The length of the well-formed UTF-8 sequence that `text` starts with, or 0.
 std::size_t utf8SequenceLength(std::string_view text);
 

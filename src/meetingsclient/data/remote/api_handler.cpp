@@ -20,7 +20,7 @@ std::string encoded(const ApiPath& path) {
 }  // namespace
 
 MeetingsAPIHandler::MeetingsAPIHandler(Settings settings)
-    : settings_(std::move(settings)), caller_(kTimeout, logging::HttpLogger::log) {}
+    : settings_(std::move(settings)), caller_({.timeout = kTimeout, .logExchange = logging::HttpLogger::log}) {}
 
 Task<HttpRequest> MeetingsAPIHandler::requestFor(ApiCall call) const {
   if (settings_.userAgent.empty()) throw OndriMeetingsClientException("User agent must not be empty");

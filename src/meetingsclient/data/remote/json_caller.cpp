@@ -35,17 +35,18 @@ Task<Response<Unit>> JsonCaller::exchange(std::string operation, Task<HttpReques
     log(fmt::format("REQUEST: {} {}", nameOf(request.method), withoutSecrets(request.url)), request.headers,
         request.body.value_or(""));
     requestTime = nowMillis();
-    response = co_await withTimeout(timeout_, client_.send(request));
+    auto sending = client_.send(request);
+    response = co_await (settings_.timeout ? withTimeout(*settings_.timeout, std::move(sending)) : std::move(sending));
   } catch (const std::exception&) {
     ClientLog::e(kTag, "api={}, throwable={}", operation, traceOf(std::current_exception()));
     co_return Response<Unit>{.error = ResponseError{.cause = std::current_exception()}};
   }
 
-  const auto summary =
-      fmt::format("HttpResponse[{}, {} {}]", withoutSecrets(request.url), response.status, response.reason);
-  const auto heading = fmt::format("method={}, api={}, requestTime={}, responseTime={},\n\t", nameOf(request.method),
-                                   summary, requestTime, nowMillis());
-  log("RESPONSE: " + summary, response.headers, response.body);
+  const auto summary = fmt::format("{}, {} {}", withoutSecrets(request.url), response.status, response.reason);
+  const auto heading = fmt::format("{}, requestTime={}, responseTime={},\n\t",
+                                   fmt::format(fmt::runtime(settings_.callFormat), nameOf(request.method), summary),
+                                   requestTime, nowMillis());
+  log("RESPONSE: HttpResponse[" + summary + "]", response.headers, response.body);
   try {
     if (!isSuccess(response.status)) {
       const auto error = response.body.empty() ? std::nullopt : std::optional(decode<ErrorResponse>(response.body));
@@ -73,7 +74,8 @@ void JsonCaller::log(std::string_view firstLine, const platform::Pairs& headers,
   for (const auto& [name, content] : headers) {
     text += fmt::format("\n-> {}: {}", name, isSecretHeader(name) ? "***" : withoutSecrets(content));
   }
-  logExchange_(fmt::format("{}\nBODY START\n{}\nBODY END", text, withoutSecrets(body)));
+  if (settings_.logsBodies) text += fmt::format("\nBODY START\n{}\nBODY END", withoutSecrets(body));
+  settings_.logExchange(text);
 }
 
 }  // namespace halvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,17 @@ using Response = OndriMeetingsResponse<T>;
 /// Any thread may use it.
 class JsonCaller {
  public:
-  /// `logExchange` gets each request and each response, whole.
-  JsonCaller(Duration timeout, void (*logExchange)(std::string_view)) : timeout_(timeout), logExchange_(logExchange) {}
+  struct Settings {
+    /// Without one, a call waits for as long as the server holds it.
+    std::optional<Duration> timeout;
+    /// Gets each request and each response.
+    void (*logExchange)(std::string_view) = nullptr;
+    bool logsBodies = true;
+    /// How the line for a call's outcome begins, given the method, and the address with the status.
+    std::string_view callFormat = "method={}, api=HttpResponse[{}]";
+  };
+
+  explicit JsonCaller(Settings settings) : settings_(settings) {}
 
   /// Sends the request that `build` gives. Every failure, also one of `build`, becomes a failed response.
   template <class T>
@@ -42,8 +52,7 @@ class JsonCaller {
   Task<Response<Unit>> exchange(std::string operation, Task<HttpRequest> build, Decoder decodeAnswer) const;
   void log(std::string_view firstLine, const platform::Pairs& headers, std::string_view body) const;
 
-  const Duration timeout_;
-  void (*const logExchange_)(std::string_view);
+  const Settings settings_;
   const platform::HttpClient client_;
 };
 
