@@ -1,6 +1,7 @@
 #include "platform/tls/trust.h"
 
 #include <mutex>
+#include <utility>
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
