@@ -18,6 +18,8 @@ struct WebRtc {
 
 /// Where tracks and sinks do their view work, in the order of launch. It is never cancelled.
 const Scope& mainThreadScope();
+/// Launches a plain function there.
+void onMainThread(Work work);
 
 /// The tag of the media layer's lines in the client logger.
 inline constexpr std::string_view kMediaLogTag = "OndriCore";
