@@ -14,6 +14,9 @@
 namespace halvane::platform {
 namespace {
 
+// Only the first initialisation in the process can turn off the clean-up at exit, and the host may use OpenSSL too.
+[[maybe_unused]] const int kOpenSslOutlivesMain = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+
 void addCertificates(X509_STORE* store, const std::string& pem) {
   BIO* input = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   while (X509* certificate = PEM_read_bio_X509(input, nullptr, nullptr, nullptr)) {
