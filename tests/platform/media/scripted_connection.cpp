@@ -33,17 +33,20 @@ PeerConnectionState connectionStateFor(IceConnectionState state) {
 
 }  // namespace
 
-ScriptedChannel::ScriptedChannel(std::string label, platform::DataChannelOptions options)
-    : label_(std::move(label)), options_(std::move(options)) {}
+ScriptedChannel::ScriptedChannel(std::string label, platform::DataChannelOptions options, ChannelPeer peer)
+    : label_(std::move(label)), options_(std::move(options)), peer_(std::move(peer)) {}
 
 bool ScriptedChannel::send(std::string_view bytes) {
   if (state_ != DataChannelState::Open) return false;
   sent_.append(std::string(bytes));
+  raise(peer_.onMessage, std::string(bytes));
   return true;
 }
 
 void ScriptedChannel::setState(DataChannelState state) {
-  if (state_.exchange(state) != state) raise(events_.get().onStateChange, state);
+  if (state_.exchange(state) == state) return;
+  raise(events_.get().onStateChange, state);
+  if (state == DataChannelState::Open) raise(peer_.onOpened, shared_from_this());
 }
 
 void ScriptedChannel::receive(std::string bytes) { raise(events_.get().onMessage, std::move(bytes)); }
@@ -62,10 +65,12 @@ ScriptedReceiver::ScriptedReceiver(MediaStreamTrackKind kind, std::string trackI
 }
 
 ScriptedConnection::ScriptedConnection(RtcConfiguration configuration, platform::NetworkPolicy network,
-                                       platform::PeerConnectionEvents events, ConnectionScript script)
+                                       platform::PeerConnectionEvents events, ConnectionScript script,
+                                       ChannelPeer channelPeer)
     : configuration_(std::move(configuration)),
       network_(std::move(network)),
       events_(std::move(events)),
+      channelPeer_(std::move(channelPeer)),
       script_(std::move(script)) {}
 
 void ScriptedConnection::createOffer(OfferAnswerOptions options, platform::CompletionWith<SessionDescription> done) {
@@ -124,7 +129,7 @@ std::shared_ptr<platform::RtpSender> ScriptedConnection::addTrack(std::shared_pt
 std::shared_ptr<platform::DataChannel> ScriptedConnection::createDataChannel(std::string label,
                                                                              platform::DataChannelOptions options) {
   if (closed_ || script_.get().refusesChannels) return nullptr;
-  auto channel = std::make_shared<ScriptedChannel>(std::move(label), std::move(options));
+  auto channel = std::make_shared<ScriptedChannel>(std::move(label), std::move(options), channelPeer_);
   log_.update([&](auto& log) { log.channels.push_back(channel); });
   return channel;
 }

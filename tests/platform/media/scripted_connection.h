@@ -15,9 +15,17 @@
 
 namespace halvane::test {
 
-class ScriptedChannel final : public platform::DataChannel {
+class ScriptedChannel;
+
+/// The far end of the data channels that a connection creates. Either function may be empty.
+struct ChannelPeer {
+  std::function<void(std::shared_ptr<ScriptedChannel>)> onOpened;
+  std::function<void(std::string bytes)> onMessage;
+};
+
+class ScriptedChannel final : public platform::DataChannel, public std::enable_shared_from_this<ScriptedChannel> {
  public:
-  ScriptedChannel(std::string label, platform::DataChannelOptions options);
+  ScriptedChannel(std::string label, platform::DataChannelOptions options, ChannelPeer peer = {});
 
   std::string label() const override { return label_; }
   DataChannelState state() const override { return state_; }
@@ -34,6 +42,7 @@ class ScriptedChannel final : public platform::DataChannel {
  private:
   const std::string label_;
   const platform::DataChannelOptions options_;
+  const ChannelPeer peer_;
   std::atomic<DataChannelState> state_ = DataChannelState::Connecting;
   Guarded<platform::DataChannelEvents> events_;
   Guarded<std::vector<std::string>> sent_;
@@ -125,7 +134,7 @@ inline const IceCandidate kRelayCandidate{
 class ScriptedConnection final : public platform::PeerConnection {
  public:
   ScriptedConnection(RtcConfiguration configuration, platform::NetworkPolicy network,
-                     platform::PeerConnectionEvents events, ConnectionScript script);
+                     platform::PeerConnectionEvents events, ConnectionScript script, ChannelPeer channelPeer);
 
   void createOffer(OfferAnswerOptions options, platform::CompletionWith<SessionDescription> done) override;
   void createAnswer(OfferAnswerOptions options, platform::CompletionWith<SessionDescription> done) override;
@@ -181,6 +190,7 @@ class ScriptedConnection final : public platform::PeerConnection {
   const RtcConfiguration configuration_;
   const platform::NetworkPolicy network_;
   const platform::PeerConnectionEvents events_;
+  const ChannelPeer channelPeer_;
   Guarded<ConnectionScript> script_;
   Guarded<ConnectionLog> log_;
   Guarded<RtcStatsReport> stats_;

@@ -40,7 +40,7 @@ std::shared_ptr<platform::PeerConnection> ScriptedEngine::createPeerConnection(R
                                                                                platform::PeerConnectionEvents events) {
   if (refusesConnections_) return nullptr;
   auto connection = std::make_shared<ScriptedConnection>(std::move(configuration), std::move(network),
-                                                         std::move(events), script_.get());
+                                                         std::move(events), script_.get(), channelPeer_.get());
   log_.update([&](auto& log) { log.connections.push_back(connection); });
   return lend(connection, &ScriptedConnection::close);
 }

@@ -60,6 +60,7 @@ class ScriptedEngine final : public platform::MediaEngine {
 
   /// For the connections made from now on.
   void setScript(ConnectionScript script) { script_.set(std::move(script)); }
+  void setChannelPeer(ChannelPeer peer) { channelPeer_.set(std::move(peer)); }
   void refuseConnections(bool refuse) { refusesConnections_ = refuse; }
   void setCameras(std::vector<platform::Camera> cameras) { cameras_.set(std::move(cameras)); }
   /// Every later capture start fails with this error, until it is cleared.
@@ -68,6 +69,7 @@ class ScriptedEngine final : public platform::MediaEngine {
 
  private:
   Guarded<ConnectionScript> script_;
+  Guarded<ChannelPeer> channelPeer_;
   Guarded<std::vector<platform::Camera>> cameras_;
   Guarded<std::function<void(platform::MediaError)>> deviceErrorHandler_;
   Guarded<EngineLog> log_;
