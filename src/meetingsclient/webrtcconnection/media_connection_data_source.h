@@ -51,7 +51,7 @@ class OndriMeetingsMediaConnectionDataSource
   void onSendDataChannelReconnectionSuccess();
 
   Task<Result<>> createAudioTrack();
-  /// Has no value without the permission, or if the camera cannot be opened.
+  /// Has no value without the permission, or if the track cannot be made.
   Task<Result<OndriMeetingVideo>> createVideoTrack(VideoCaptureSpec captureSpec, std::function<void()> cameraLost);
   Task<Result<>> createScreenShareTrack(VideoCaptureSpec captureSpec);
   Task<Result<>> replaceAudioTrack(bool enabled);

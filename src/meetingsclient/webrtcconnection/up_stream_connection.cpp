@@ -99,6 +99,10 @@ Task<> UpStreamConnection::changeTrack(TrackRequest request, bool replaces) {
   const auto turn = co_await trackMutex_.lock();
   if (track_ && !replaces) co_return;
   stopTrack();
+  // Also after a failure, or a microphone that counts as off would still be heard.
+  const Subscription handOver([this] {
+    if (sender_) sender_->replaceTrack(track_);
+  });
   if (mode_ == VIDEO && !PermissionsUtil::needVideoPermission()) {
     // The stopped track stands in meanwhile, so that the connection never seems to be without one.
     co_await createVideoTrack(std::move(request));
@@ -107,7 +111,6 @@ Task<> UpStreamConnection::changeTrack(TrackRequest request, bool replaces) {
     if (mode_ == AUDIO && !PermissionsUtil::needAudioPermission()) createAudioTrack(request);
     if (mode_ == SCREEN_SHARE) createScreenShareTrack(request);
   }
-  if (sender_) sender_->replaceTrack(track_);
 }
 
 void UpStreamConnection::createAudioTrack(const TrackRequest& request) {

@@ -30,8 +30,8 @@ class UpStreamConnection final : public MediaConnection {
   UpStreamConnection(const Scope& parent, MediaConnectionMode mode,
                      std::shared_ptr<PeerConnectionStats> peerConnectionStats, TolmConnected tolmConnected);
 
-  /// Makes the track of the connection's mode, unless it is there or its permission is missing. A camera that cannot
-  /// be opened is only logged; any other failure is thrown, as is a dispose that comes in between.
+  /// Makes the track of the connection's mode, unless it is there or its permission is missing. A camera's failure
+  /// is only logged; any other failure is thrown, as is a dispose that comes in between.
   Task<> createTrack(TrackRequest request);
   /// Stops the track and sends a new one in its place, without a new offer.
   Task<> replaceTrack(TrackRequest request);
