@@ -1,0 +1,78 @@
+#include <gmock/gmock.h>
+
+#include <halvane/audio_manager.h>
+#include <halvane/capturer_managers.h>
+#include <halvane/host_services.h>
+#include <halvane/network_handler.h>
+
+#include "tests/support/recorder.h"
+#include "tests/support/test_platform.h"
+#include "tests/support/wait.h"
+
+namespace halvane::test {
+namespace {
+
+using audiomanager::AudioSource;
+using testing::ElementsAre;
+
+class HostServices : public testing::Test {
+  const TestPlatform surroundings_;
+};
+
+TEST_F(HostServices, DescribeTheMachineAndItsPermissions) {
+  EXPECT_THAT(getPlatform()->userAgent("App"), testing::MatchesRegex(R"(App\(Linux [^ ;]+;[^;]*\))"));
+
+  configurePlatform(
+      [](PlatformSettings& settings) { settings.cameraPermission = AuthorizationStatus::NOT_DETERMINED; });
+  EXPECT_TRUE(PermissionsUtil::needVideoPermission());
+  EXPECT_FALSE(PermissionsUtil::needAudioPermission());
+}
+
+TEST_F(HostServices, VideoSourcesNeedAMediaEngine) {
+  EXPECT_FALSE(OndriCustomVideoCapturerManager::initCustomVideoSource().isSuccess());
+  EXPECT_FALSE(OndriScreenShareVideoCapturerManager::getVideoCapturerDetails().isSuccess());
+}
+
+TEST_F(HostServices, AudioRoutesAreValuesThatCannotBeSelected) {
+  const AudioSource speaker{.route = AudioSource::Route::SPEAKER};
+  EXPECT_EQ(audiomanager::OndriAudioManager::instance().updateAudioSource(speaker).error()->message,
+            "An operation is not implemented: Not yet implemented");
+
+  EXPECT_TRUE(speaker.isEqualTo({AudioSource::Route::SPEAKER, "other", true}));
+  EXPECT_FALSE(speaker.isEqualTo({}));
+  EXPECT_EQ(toString(speaker), "SPEAKER(bluetoothDeviceName=Bluetooth Device, bluetoothConnected=false)");
+  EXPECT_EQ(toString(AudioSource{AudioSource::Route::BLUETOOTH, "b", true}),
+            "BLUETOOTH(deviceName=b, isConnected=true)");
+}
+
+TEST_F(HostServices, TheNetworkStatusFollowsThePath) {
+  NetworkPathHandler report;
+  configurePlatform([&](PlatformSettings& settings) {
+    settings.watchNetworkPath = [&](NetworkPathHandler handler) {
+      report = std::move(handler);
+      return Subscription([&] { report = nullptr; });
+    };
+  });
+  OndriMeetingsNetworkHandler handler;
+  const Observed usable(handler.networkStatus());
+  handler.observeNetworkStatusChange();
+
+  using enum NetworkPathStatus;
+  for (const auto status : {SATISFIED, INVALID, SATISFIED, SATISFIABLE, SATISFIED, UNSATISFIED}) {
+    settle();
+    report(status);
+  }
+  settle();
+  EXPECT_THAT(usable.all(), ElementsAre(false, true, false, true, false));
+  handler.cancel();
+  EXPECT_FALSE(report);
+}
+
+TEST_F(HostServices, LoopbackAloneCountsAsANetwork) {
+  OndriMeetingsNetworkHandler handler;
+  handler.observeNetworkStatusChange();
+  EXPECT_TRUE(blockOn(handler.networkStatusStream().first()));
+}
+
+}  // namespace
+}  // namespace halvane::test
