@@ -30,13 +30,13 @@ class CallbackGate {
   bool closed_ = false;
 };
 
-/// `stream` as the host sees it. It is read on the pool, so that its operators keep off the main thread, and in the
+/// `stream` as the host sees it. It is read on `executor`, so that its operators keep off the main thread, and in the
 /// process's scope, so that the host still gets the last values of a session that has ended.
 template <class T>
-Observable<T> observableOf(Stream<T> stream) {
-  return Observable<T>([stream](typename Observable<T>::Observer observer) {
+Observable<T> observableOf(Stream<T> stream, Executor executor = Executor::pool()) {
+  return Observable<T>([stream, executor](typename Observable<T>::Observer observer) {
     auto gate = std::make_shared<CallbackGate>();
-    auto job = launchDetached(Executor::pool(), [gate, observer, reader = stream.read()]() mutable -> Task<> {
+    auto job = launchDetached(executor, [gate, observer, reader = stream.read()]() mutable -> Task<> {
       while (const auto value = co_await reader.next()) {
         co_await runOn(Executor::mainThread(), [&] { gate->pass([&] { observer(*value); }); });
       }
@@ -46,6 +46,11 @@ Observable<T> observableOf(Stream<T> stream) {
       job.cancel();
     });
   });
+}
+
+template <class T>
+Observable<T> observableOf(Observable<T> observable) {
+  return observable;
 }
 
 }  // namespace halvane

@@ -65,6 +65,8 @@ void throwIfCancelled() {
   if (const auto* job = JobState::current(); job && job->mustStop()) throw Cancelled{};
 }
 
+Task<> nothing() { co_return; }
+
 Task<> yield() {
   co_await detail::switchTo(JobState::current()->executor);
   throwIfCancelled();

@@ -100,6 +100,9 @@ Task<std::invoke_result_t<F&>> invoke(F function) {
 
 }  // namespace detail
 
+/// A task that is over at once.
+Task<> nothing();
+
 /// Lets the work that is already queued on the calling task's executor run first.
 Task<> yield();
 

@@ -35,6 +35,12 @@ T required(std::optional<T> item, std::string_view what) {
   return std::move(*item);
 }
 
+/// A list or map for which absent and empty mean the same.
+template <class T>
+T orEmpty(std::optional<T> items) {
+  return std::move(items).value_or(T());
+}
+
 /// Joins the outcome of a call with the result that the call gave.
 template <class T>
 Result<T> toOndriMeetingsClientResultInternal(const Result<Result<T>>& outer) {

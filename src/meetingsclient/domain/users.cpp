@@ -36,7 +36,9 @@ std::string getOriginalUserIdFromOndriUserId(std::string_view ondriUserId) {
   return std::string(ondriUserId.substr(ondriUserId.rfind('_') + 1));
 }
 
-void setDisplayNameListener(DisplayNameListener listener) { displayNameListener().set(std::move(listener)); }
+DisplayNameListener setDisplayNameListener(DisplayNameListener listener) {
+  return displayNameListener().exchange(std::move(listener));
+}
 
 bool hasDisplayNameListener() { return displayNameListener().get() != nullptr; }
 

@@ -16,7 +16,8 @@ namespace halvane {
 void setUserRoles(std::optional<UserRoles> roles);
 
 /// Keeps the display-name listener of the client singleton where the layers below the client can reach it.
-void setDisplayNameListener(DisplayNameListener listener);
+/// Returns the one before.
+DisplayNameListener setDisplayNameListener(DisplayNameListener listener);
 bool hasDisplayNameListener();
 
 /// Asks the host for the names of these plain account ids. Absent if it has no listener, or gives no answer.

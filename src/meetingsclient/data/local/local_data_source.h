@@ -18,13 +18,18 @@ namespace halvane {
 
 using platform::Read;
 
-/// What the server's list of a running meeting says of one member. An absent flag leaves the stored one.
-struct ListedMember {
-  OndriMeetingsMember member;
-  JoinedTimes times;
+/// A member's media flags as an event gives them. An absent one leaves the stored one.
+struct MediaStatus {
   std::optional<bool> audioEnabled;
   std::optional<bool> enableAudioRestricted;
   std::optional<bool> videoEnabled;
+};
+
+/// What the server's list of a running meeting says of one member.
+struct ListedMember {
+  OndriMeetingsMember member;
+  JoinedTimes times;
+  MediaStatus status;
   bool hasRequestedToSpeak = false;
 };
 
@@ -100,6 +105,7 @@ class MeetingsLocalDataSource {
   /// participant.
   Task<> syncMembers(std::string confId, std::vector<ListedMember> members);
 
+  Task<> updateMediaStatus(std::string confId, std::string userId, MediaStatus status);
   /// Gives the n-th user stage position n and the n-th stream, and takes everyone else off the stage.
   Task<> updateStageParticipants(std::string confId, UserIds userIds, std::vector<std::string> streamIds);
   /// Takes everyone off the grid but the users of `streamUsers`, and gives those who are not skipped their stream.

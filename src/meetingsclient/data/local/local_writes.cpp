@@ -111,17 +111,26 @@ Task<> Store::syncMembers(std::string confId, std::vector<ListedMember> members)
     for (const auto& listed : members) {
       auto row = tables.newRow(confId, listed.member, listed.times);
       if (!isAdmin(row.role)) row.role = MemberRole::PARTICIPANT;
-      row.audioEnabled = listed.audioEnabled.value_or(row.audioEnabled);
-      row.enableAudioRestricted = listed.enableAudioRestricted.value_or(row.enableAudioRestricted);
-      row.videoEnabled = listed.videoEnabled.value_or(row.videoEnabled);
+      row.audioEnabled = listed.status.audioEnabled.value_or(row.audioEnabled);
+      row.enableAudioRestricted = listed.status.enableAudioRestricted.value_or(row.enableAudioRestricted);
+      row.videoEnabled = listed.status.videoEnabled.value_or(row.videoEnabled);
       tables.members.insertOrRefreshMeetingMember(row, {.name = hasKnownName(listed.member) ? row.name : std::nullopt,
-                                                        .audioEnabled = listed.audioEnabled,
-                                                        .enableAudioRestricted = listed.enableAudioRestricted,
-                                                        .videoEnabled = listed.videoEnabled});
+                                                        .audioEnabled = listed.status.audioEnabled,
+                                                        .enableAudioRestricted = listed.status.enableAudioRestricted,
+                                                        .videoEnabled = listed.status.videoEnabled});
       if (listed.hasRequestedToSpeak) {
         tables.speak.insertOrReplaceSpeakRequestMember(std::nullopt, confId, row.userId, row.addedTime);
       }
     }
+  });
+}
+
+Task<> Store::updateMediaStatus(std::string confId, std::string userId, MediaStatus status) {
+  return write([=](const Tables& tables) {
+    if (status.audioEnabled) tables.members.updateMicStatus(*status.audioEnabled, confId, userId);
+    if (status.enableAudioRestricted)
+      tables.members.updateEnableAudioRestrictedStatus(*status.enableAudioRestricted, confId, userId);
+    if (status.videoEnabled) tables.members.updateCameraStatus(*status.videoEnabled, confId, userId);
   });
 }
 

@@ -69,7 +69,8 @@ Task<Result<>> TolmPollingClient::resultOf(std::shared_ptr<const Registration> r
 }
 
 Task<> TolmPollingClient::openSession() {
-  const auto response = co_await apiHandler_.registerClient(registerQuery());
+  const auto credentials = co_await settings_.protocol->getCredentials();
+  const auto response = co_await apiHandler_.registerClient(registerQuery(credentials));
   const auto envelopes = dataOrThrow(toOndriMeetingsClientResultInternal(response)).value_or(Envelopes());
 
   bool isOpen = false;
@@ -114,8 +115,7 @@ Task<> TolmPollingClient::poll() {
   }
 }
 
-platform::Pairs TolmPollingClient::registerQuery() const {
-  const auto credentials = settings_.protocol->getCredentials();
+platform::Pairs TolmPollingClient::registerQuery(const TolmCredentials& credentials) const {
   return {{"prd", "QV"},
           {"oscode", credentials.osCode},
           {"config", "15"},

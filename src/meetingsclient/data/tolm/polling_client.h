@@ -47,7 +47,7 @@ class TolmPollingClient : public std::enable_shared_from_this<TolmPollingClient>
   static Task<Result<>> resultOf(std::shared_ptr<const Registration> registration);
   Task<> openSession();
   Task<> poll();
-  platform::Pairs registerQuery() const;
+  platform::Pairs registerQuery(const TolmCredentials& credentials) const;
   platform::Pairs pollQuery() const;
   void handOver(const OndriTolmResponse& envelope) const;
   void acknowledge(const Envelopes& envelopes);

@@ -36,7 +36,7 @@ std::string baseAddress(std::string_view baseHost) {
 
 }  // namespace
 
-TolmAPIHandler::TolmAPIHandler(std::string baseHost, std::function<TolmCredentials()> credentialsProvider)
+TolmAPIHandler::TolmAPIHandler(std::string baseHost, std::function<Task<TolmCredentials>()> credentialsProvider)
     : baseHost_(std::move(baseHost)),
       credentialsProvider_(std::move(credentialsProvider)),
       caller_({.logExchange = logging::HTTPTolmLogger::log,
@@ -52,10 +52,11 @@ Task<Response<TolmAPIHandler::Envelopes>> TolmAPIHandler::startTolmPolling(platf
 }
 
 Task<HttpRequest> TolmAPIHandler::requestFor(std::string_view path, platform::Pairs query) const {
-  co_return HttpRequest{.url = baseAddress(baseHost_).append(path) + platform::queryOf(query),
-                        .headers = {{"Content-Type", "application/json"},
-                                    {"Accept", "application/json"},
-                                    {"Authorization", credentialsProvider_().token}}};
+  const auto credentials = co_await credentialsProvider_();
+  co_return HttpRequest{
+      .url = baseAddress(baseHost_).append(path) + platform::queryOf(query),
+      .headers = {
+          {"Content-Type", "application/json"}, {"Accept", "application/json"}, {"Authorization", credentials.token}}};
 }
 
 }  // namespace halvane

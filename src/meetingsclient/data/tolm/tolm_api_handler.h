@@ -17,7 +17,7 @@ class TolmAPIHandler {
   using Envelopes = std::vector<OndriTolmResponse>;
 
   /// `baseHost` is a host name, with or without "https://", a port and a path. For any other text every call fails.
-  TolmAPIHandler(std::string baseHost, std::function<TolmCredentials()> credentialsProvider);
+  TolmAPIHandler(std::string baseHost, std::function<Task<TolmCredentials>()> credentialsProvider);
 
   Task<Response<Envelopes>> registerClient(platform::Pairs query) const;
   Task<Response<Envelopes>> startTolmPolling(platform::Pairs query) const;
@@ -26,7 +26,7 @@ class TolmAPIHandler {
   Task<HttpRequest> requestFor(std::string_view path, platform::Pairs query) const;
 
   const std::string baseHost_;
-  const std::function<TolmCredentials()> credentialsProvider_;
+  const std::function<Task<TolmCredentials>()> credentialsProvider_;
   const JsonCaller caller_;
 };
 

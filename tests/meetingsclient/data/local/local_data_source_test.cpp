@@ -150,9 +150,9 @@ TEST_F(StoreTest, RequestsAreNewestFirstAndASharerIsListedOnce) {
 
 TEST_F(StoreTest, TheBatchSyncEqualsItsStepsDoneOneByOne) {
   const std::vector<ListedMember> listed{
-      {.member = member("host", PRIMARY_ADMIN), .times = {9, 9}, .videoEnabled = false},
+      {.member = member("host", PRIMARY_ADMIN), .times = {9, 9}, .status = {.videoEnabled = false}},
       {.member = member("cohost", SECONDARY_ADMIN), .times = {2, 2}, .hasRequestedToSpeak = true},
-      {.member = {.ondriUserId = "known", .name = ""}, .audioEnabled = false, .enableAudioRestricted = true},
+      {.member = {.ondriUserId = "known", .name = ""}, .status = {false, true}},
       {.member = member("demoted", NONE), .times = {1, 3}}};
   for (const auto* conference : {"batch", "steps"}) {
     blockOn(allOf({store.updateMembersInfo(conference, {member("known", NONE), member("demoted", SECONDARY_ADMIN)}),
@@ -164,9 +164,7 @@ TEST_F(StoreTest, TheBatchSyncEqualsItsStepsDoneOneByOne) {
   for (const auto& each : listed) {
     const auto& id = each.member.ondriUserId;
     blockOn(store.insertOrUpdateMeetingMembers("steps", {each.member}, {{id, each.times}}));
-    if (each.audioEnabled) blockOn(store.updateMicStatus("steps", id, *each.audioEnabled));
-    if (each.enableAudioRestricted) blockOn(store.updateEnableAudioRestrictedStatus("steps", id, true));
-    if (each.videoEnabled) blockOn(store.updateCameraStatus("steps", id, *each.videoEnabled));
+    blockOn(store.updateMediaStatus("steps", id, each.status));
     if (each.member.role == SECONDARY_ADMIN) blockOn(store.changeInviteeAsSecondaryAdmin("steps", id));
     if (each.hasRequestedToSpeak) blockOn(store.insertOrReplaceSpeakRequestMember("steps", id));
     blockOn(allOf({store.updateRingingStatus("steps", false, id), store.changeInviteesAsParticipants("steps", {id})}));

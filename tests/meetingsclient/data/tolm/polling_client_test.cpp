@@ -25,7 +25,7 @@ const auto kRegistrations = standin::pathEndsWith("/register");
 const auto kPolls = standin::pathEndsWith("/tolmevent");
 
 struct Owner : OndriTolmHandlerProtocol {
-  TolmCredentials getCredentials() override { return {token.get(), "13", "IOS", "Ann & Bo"}; }
+  Task<TolmCredentials> getCredentials() override { co_return TolmCredentials{token.get(), "13", "IOS", "Ann & Bo"}; }
   std::string getTolmDomain() override { return domain; }
   std::string getTolmSubDomain() override { return subDomain; }
   void updatePollingConnection(bool connected) override { connections(connected); }

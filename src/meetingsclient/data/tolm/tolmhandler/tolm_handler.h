@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "meetingsclient/data/tolm/entities/polling_records.h"
+#include "runtime/task.h"
 
 namespace halvane {
 
@@ -14,8 +15,8 @@ class OndriTolmHandlerProtocol {
  public:
   virtual ~OndriTolmHandlerProtocol() = default;
 
-  /// Asked anew for every request.
-  virtual TolmCredentials getCredentials() = 0;
+  /// Asked anew for every request. It may have to refresh the token first.
+  virtual Task<TolmCredentials> getCredentials() = 0;
   // Each is asked once, when the client is made, and may throw.
   virtual std::string getTolmDomain() = 0;
   virtual std::string getTolmSubDomain() = 0;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "meetingsclient/data/media/media_orchestration.h"
+
+namespace halvane {
+
+/// The user's own screen share.
+class ScreenShare {
+ public:
+  ScreenShare(Session& session, MediaOrchestration& orchestration) : session_(session), orchestration_(orchestration) {}
+
+  Task<> startScreenShare(VideoCaptureSpec videoCaptureSpec);
+  /// The server decides: if it refuses, the share goes on.
+  Task<> stopScreenShare();
+  Result<> resizeScreenShareContent(VideoCaptureSpec) const { return Result<>::success(); }
+
+  /// Takes the track and its connection down, once the server has ended the share.
+  void stopOwnScreenShare();
+
+ private:
+  /// Why the user may not start now, or null.
+  const char* refusal() const;
+  Task<> share(VideoCaptureSpec videoCaptureSpec);
+
+  Session& session_;
+  MediaOrchestration& orchestration_;
+};
+
+}  // namespace halvane
