@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all packages configure test sanitize lint format clean
+.PHONY: all packages configure demo test sanitize lint format clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -15,6 +15,10 @@ packages:
 
 configure: packages
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target halvane-standin halvane-meeting
+	scripts/demo $(BUILD)
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error $(if $(LABEL),-L $(LABEL))

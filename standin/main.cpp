@@ -13,11 +13,13 @@
 namespace halvane::standin {
 namespace {
 
-constexpr std::string_view kUsage = R"(Usage: halvane-standin DIRECTORY [--waiting-room] HOST [PARTICIPANT...]
+constexpr std::string_view kUsage =
+    R"(Usage: halvane-standin DIRECTORY [--waiting-room] [--listeners] HOST [PARTICIPANT...]
 
 Holds one meeting on loopback for the named users, until SIGTERM or SIGINT. Once it is ready, DIRECTORY holds
 certificate.pem and server.env. The latter sets, for a shell, BASE_URL, PORT and CERTIFICATE, and for the n-th user
 USERn_NAME, USERn_ID, USERn_CALL_KEY, USERn_CLIENT_OTP and USERn_AUTHORIZATION.
+With --listeners, the participants send nothing until the host grants their request to speak.
 )";
 
 std::string assignment(std::string_view name, std::string_view value) {
@@ -38,6 +40,7 @@ void publish(const std::filesystem::path& path, const std::string& text) {
 
 int run(std::vector<std::string> arguments) {
   const bool waitingRoom = std::erase(arguments, "--waiting-room") > 0;
+  const bool listeners = std::erase(arguments, "--listeners") > 0;
   if (arguments.size() < 2 || std::ranges::any_of(arguments, [](const auto& text) { return text.starts_with('-'); })) {
     fmt::print(stderr, "{}", kUsage);
     return 2;
@@ -60,7 +63,8 @@ int run(std::vector<std::string> arguments) {
   auto variables =
       assignment("BASE_URL", kBaseUrl) + assignment("PORT", port) + assignment("CERTIFICATE", certificate.string());
   for (std::size_t n = 1; n < arguments.size(); ++n) {
-    const auto user = server.addUser({.name = arguments[n], .role = n == 1 ? Role::Host : Role::Participant});
+    const auto user = server.addUser(
+        {.name = arguments[n], .role = n == 1 ? Role::Host : Role::Participant, .silent = listeners && n > 1});
     for (const auto& [name, value] : Pairs{{"NAME", arguments[n]},
                                            {"ID", user.userId},
                                            {"CALL_KEY", user.callKey},

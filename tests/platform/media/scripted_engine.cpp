@@ -47,6 +47,7 @@ std::shared_ptr<platform::PeerConnection> ScriptedEngine::createPeerConnection(R
 
 std::shared_ptr<platform::AudioTrack> ScriptedEngine::createMicrophoneTrack(std::string id,
                                                                             platform::AudioProcessing processing) {
+  if (refusesMicrophones_) throw std::runtime_error("The microphone's track was refused");
   auto track = std::make_shared<ScriptedAudioTrack>(std::move(id));
   log_.update([&](auto& log) { log.microphones.push_back({track, processing}); });
   return track;

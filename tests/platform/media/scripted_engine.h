@@ -62,6 +62,7 @@ class ScriptedEngine final : public platform::MediaEngine {
   void setScript(ConnectionScript script) { script_.set(std::move(script)); }
   void setChannelPeer(ChannelPeer peer) { channelPeer_.set(std::move(peer)); }
   void refuseConnections(bool refuse) { refusesConnections_ = refuse; }
+  void refuseMicrophones(bool refuse) { refusesMicrophones_ = refuse; }
   void setCameras(std::vector<platform::Camera> cameras) { cameras_.set(std::move(cameras)); }
   /// Every later capture start fails with this error, until it is cleared.
   void setCaptureFailure(std::optional<platform::MediaError> error) { captureFailure_->set(std::move(error)); }
@@ -75,6 +76,7 @@ class ScriptedEngine final : public platform::MediaEngine {
   Guarded<EngineLog> log_;
   const std::shared_ptr<ScriptedCapturer::Failure> captureFailure_ = std::make_shared<ScriptedCapturer::Failure>();
   std::atomic<bool> refusesConnections_ = false;
+  std::atomic<bool> refusesMicrophones_ = false;
 };
 
 }  // namespace halvane::test
