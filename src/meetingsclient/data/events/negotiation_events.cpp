@@ -1,5 +1,6 @@
 #include "meetingsclient/data/events/negotiation_events.h"
 
+#include "meetingsclient/data/media/speakers.h"
 #include "meetingsclient/data/tolm/mappers/mappers.h"
 
 namespace halvane {
@@ -175,7 +176,9 @@ Task<> NegotiationEvents::syncMembers(OrderedMap<std::string, HandleOfferSDPResp
                     .videoEnabled = part.video ? std::optional(!part.video->muted) : std::nullopt},
          .hasRequestedToSpeak = part.hasRequestedToSpeak.value_or(false)});
   }
-  co_await session_.store.syncMembers(session_.conferenceId(), std::move(listed));
+  auto written = session_.store.syncMembers(session_.conferenceId(), std::move(listed));
+  restoreStage(session_, [&](const auto& onStage) { return members.contains(onStage); });
+  co_await std::move(written);
 }
 
 Task<> NegotiationEvents::answer(const HandleAnswerSdpResponse& event) {

@@ -4,6 +4,7 @@
 
 #include "logging/client_log.h"
 #include "meetingsclient/data/events/participants.h"
+#include "meetingsclient/data/media/speakers.h"
 #include "meetingsclient/data/tolm/mappers/mappers.h"
 
 namespace halvane {
@@ -48,6 +49,7 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
        .enableAudioRestricted = audio.unMuteRestricted,
        .videoEnabled = !event.video || !event.video->muted},
       {event.firstJoinedTime, event.joinedTime});
+  restoreStage(session_, [&](const auto& onStage) { return onStage == userId; });
 
   ringing_.disposeStopRingTimer(userId);
   state.showInviteMessageInActiveMeeting.set(false);

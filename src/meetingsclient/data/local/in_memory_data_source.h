@@ -100,6 +100,9 @@ class OndriMeetingsInMemoryDataSource {
   Value<bool> isNetworkAvailable;
   Value<bool> isMeetingConnectionEstablished;
   Value<Text> mediaServerIp;
+  /// Who is on the stage by the media server's last word and, at the same positions, on which streams.
+  std::vector<std::string> stageUserIds;
+  std::vector<std::string> stageStreamIds;
   /// What the last reachability test found, for the start and join calls.
   JsonObject addressMap;
   SharedStream<MediaServerReachabilityReport> mediaServerReachabilityReport{Replay::LATEST};

@@ -1,5 +1,7 @@
 #include "meetingsclient/data/media/speakers.h"
 
+#include <algorithm>
+
 #include <halvane/video_sink.h>
 
 namespace halvane {
@@ -8,6 +10,12 @@ namespace {
 Task<> resetSpeakingSoon(Session* session, std::string userId) {
   co_await delay(1s);
   co_await session->store.resetSpeaking(session->conferenceId(), std::move(userId));
+}
+
+void storeStage(Session& session) {
+  const auto& state = session.state;
+  session.alongside(
+      session.store.updateStageParticipants(session.conferenceId(), state.stageUserIds, state.stageStreamIds));
 }
 
 }  // namespace
@@ -34,9 +42,14 @@ void updateStage(Session& session, const OndriMeetingsMediaData& message) {
     const auto users = message.streamIdUserId.value_or(OrderedMap<std::string, std::string>());
     session.state.gridStreamUserIds = {users.begin(), users.end()};
   } else if (message.streamIds) {
-    session.alongside(
-        session.store.updateStageParticipants(session.conferenceId(), *message.userIds, *message.streamIds));
+    session.state.stageUserIds = *message.userIds;
+    session.state.stageStreamIds = *message.streamIds;
+    storeStage(session);
   }
+}
+
+void restoreStage(Session& session, const std::function<bool(const std::string& userId)>& isNew) {
+  if (std::ranges::any_of(session.state.stageUserIds, isNew)) storeStage(session);
 }
 
 }  // namespace halvane

@@ -11,4 +11,7 @@ void updateSpeakers(Session& session, const OndriMeetingsMediaData& message);
 /// Gives the members their places and streams on the stage.
 void updateStage(Session& session, const OndriMeetingsMediaData& message);
 
+/// To be called after a write that may add members: the stage can be announced before a member has a row to keep it in.
+void restoreStage(Session& session, const std::function<bool(const std::string& userId)>& isNew);
+
 }  // namespace halvane
