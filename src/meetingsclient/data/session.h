@@ -61,6 +61,14 @@ class Session {
   bool isOwnMessagingSession(const Text& sessionId) const;
   bool isMessagingChannelConnected() const { return channel && channel->isConnected(); }
 
+  /// Whether a member's microphone or camera is on. The server's word for the user's own may predate a switch.
+  bool isMicrophoneOn(const std::string& userId, bool reported) const {
+    return isOwnUser(userId) ? media->getMicStatus() : reported;
+  }
+  bool isCameraOn(const std::string& userId, bool reported) const {
+    return isOwnUser(userId) ? media->getCameraStatus() : reported;
+  }
+
   /// The host's name for a member, else the stored one. A lookup that fails is logged and gives none.
   Task<Text> resolveDisplayName(Text userId) const;
   /// Only the host's name.

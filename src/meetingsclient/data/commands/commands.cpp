@@ -173,14 +173,8 @@ Task<> Commands::approveJoinRequest(std::string userId) {
 }
 
 Task<> Commands::approveAllJoinRequest() {
-  return run(
-      {.gate = kMayAdmit,
-       .refusal = kNoApproving,
-       .request = [this](Context context) -> Call {
-         const auto waiting = co_await store_.getWaitingRoomRequestUserIds(context.conferenceId).once();
-         co_return co_await api_.approveAllJoinRequest(context.conferenceId, waiting);
-       },
-       .followUp = [this](Context context) { return store_.changeAllWaitingRequestAsApproved(context.conferenceId); }});
+  return answerAllJoinRequests(kNoApproving, &MeetingsAPIDataSource::approveAllJoinRequest,
+                               &MeetingsLocalDataSource::changeWaitingRequestsAsApproved);
 }
 
 Task<> Commands::rejectJoinRequest(std::string userId) {
@@ -193,14 +187,21 @@ Task<> Commands::rejectJoinRequest(std::string userId) {
 }
 
 Task<> Commands::rejectAllJoinRequest() {
-  return run(
-      {.gate = kMayAdmit,
-       .refusal = kNoRejecting,
-       .request = [this](Context context) -> Call {
-         const auto waiting = co_await store_.getWaitingRoomRequestUserIds(context.conferenceId).once();
-         co_return co_await api_.rejectAllJoinRequest(context.conferenceId, waiting);
-       },
-       .followUp = [this](Context context) { return store_.changeAllWaitingRequestAsRejected(context.conferenceId); }});
+  return answerAllJoinRequests(kNoRejecting, &MeetingsAPIDataSource::rejectAllJoinRequest,
+                               &MeetingsLocalDataSource::changeWaitingRequestsAsRejected);
+}
+
+template <class Send, class Note>
+Task<> Commands::answerAllJoinRequests(const char* refusal, Send send, Note note) {
+  // Whoever asks while the call is under way is not named in it, and so goes on waiting.
+  const auto named = std::make_shared<std::vector<std::string>>();
+  return run({.gate = kMayAdmit,
+              .refusal = refusal,
+              .request = [=, this](Context context) -> Call {
+                *named = co_await store_.getWaitingRoomRequestUserIds(context.conferenceId).once();
+                co_return co_await (api_.*send)(context.conferenceId, *named);
+              },
+              .followUp = [=, this](Context context) { return (store_.*note)(context.conferenceId, *named); }});
 }
 
 Task<> Commands::requestToSpeak() {

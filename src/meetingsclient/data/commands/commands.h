@@ -60,6 +60,9 @@ class Commands {
   };
 
   Task<> run(Command command);
+  /// `send` is the REST call for a list of members, and `note` the store's write of its verdict.
+  template <class Send, class Note>
+  Task<> answerAllJoinRequests(const char* refusal, Send send, Note note);
 
   /// The members whom a command for everyone spares: the admins, and when muting also those in the spotlight, unless
   /// the deployment says otherwise.

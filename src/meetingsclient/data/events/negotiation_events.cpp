@@ -146,8 +146,10 @@ void NegotiationEvents::receiveScreenShare(const HandleOfferSDPResponse& event) 
   auto& state = session_.state;
   const auto sharerId = event.host ? event.host->id : std::nullopt;
   // A take-over's offer can overtake the end of the share before it, whose connection would refuse it.
-  if (const auto before = state.activeScreenShareId.get(); before && before != sharerId)
+  if (const auto before = state.activeScreenShareId.get(); before && before != sharerId) {
     orchestration_.endDownStream(Mode::SCREEN_SHARE);
+    session_.alongside(session_.store.deleteMeetingMember(session_.conferenceId(), *before, ViewType::SCREEN_SHARE));
+  }
   state.screenShareType = event.screenType;
   state.activeScreenShareId.set(sharerId);
   if (!sharerId || !event.offerSdp) return;
@@ -166,15 +168,19 @@ Task<> NegotiationEvents::syncMembers(OrderedMap<std::string, HandleOfferSDPResp
   std::vector<ListedMember> listed;
   listed.reserve(mapped.size());
   for (auto& member : mapped) {
-    const auto& part = members.at(member.ondriUserId);
-    ringing_.disposeStopRingTimer(member.ondriUserId);
-    listed.push_back(
-        {.member = std::move(member),
-         .times = {part.firstJoinedTime, part.joinedTime},
-         .status = {.audioEnabled = part.audio ? std::optional(!part.audio->muted) : std::nullopt,
-                    .enableAudioRestricted = part.audio ? std::optional(part.audio->unMuteRestricted) : std::nullopt,
-                    .videoEnabled = part.video ? std::optional(!part.video->muted) : std::nullopt},
-         .hasRequestedToSpeak = part.hasRequestedToSpeak.value_or(false)});
+    const auto& userId = member.ondriUserId;
+    const auto& part = members.at(userId);
+    ringing_.disposeStopRingTimer(userId);
+    MediaStatus status;
+    if (part.audio) {
+      status.audioEnabled = session_.isMicrophoneOn(userId, !part.audio->muted);
+      status.enableAudioRestricted = part.audio->unMuteRestricted;
+    }
+    if (part.video) status.videoEnabled = session_.isCameraOn(userId, !part.video->muted);
+    listed.push_back({.member = std::move(member),
+                      .times = {part.firstJoinedTime, part.joinedTime},
+                      .status = status,
+                      .hasRequestedToSpeak = part.hasRequestedToSpeak.value_or(false)});
   }
   auto written = session_.store.syncMembers(session_.conferenceId(), std::move(listed));
   restoreStage(session_, [&](const auto& onStage) { return members.contains(onStage); });

@@ -45,9 +45,9 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
        .memberType = actualValueOf<MemberType>(required(event.memberType, "Member type")),
        .role =
            state.primaryAdminId.get() == userId ? MemberRole::PRIMARY_ADMIN : roleAmong(event.coHostsDetails, userId),
-       .audioEnabled = !audio.muted,
+       .audioEnabled = session_.isMicrophoneOn(userId, !audio.muted),
        .enableAudioRestricted = audio.unMuteRestricted,
-       .videoEnabled = !event.video || !event.video->muted},
+       .videoEnabled = session_.isCameraOn(userId, !event.video || !event.video->muted)},
       {event.firstJoinedTime, event.joinedTime});
   restoreStage(session_, [&](const auto& onStage) { return onStage == userId; });
 
