@@ -37,7 +37,7 @@ ScriptedChannel::ScriptedChannel(std::string label, platform::DataChannelOptions
     : label_(std::move(label)), options_(std::move(options)), peer_(std::move(peer)) {}
 
 bool ScriptedChannel::send(std::string_view bytes) {
-  if (state_ != DataChannelState::Open) return false;
+  if (state_ != DataChannelState::Open || refusesMessages_) return false;
   sent_.append(std::string(bytes));
   raise(peer_.onMessage, std::string(bytes));
   return true;

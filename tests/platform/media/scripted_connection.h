@@ -37,6 +37,8 @@ class ScriptedChannel final : public platform::DataChannel, public std::enable_s
   const platform::DataChannelOptions& options() const { return options_; }
   std::vector<std::string> sent() const { return sent_.get(); }
   void setState(DataChannelState state);
+  /// As a channel whose buffer is full.
+  void refuseMessages(bool refuse) { refusesMessages_ = refuse; }
   void receive(std::string bytes);
 
  private:
@@ -44,6 +46,7 @@ class ScriptedChannel final : public platform::DataChannel, public std::enable_s
   const platform::DataChannelOptions options_;
   const ChannelPeer peer_;
   std::atomic<DataChannelState> state_ = DataChannelState::Connecting;
+  std::atomic<bool> refusesMessages_ = false;
   Guarded<platform::DataChannelEvents> events_;
   Guarded<std::vector<std::string>> sent_;
 };
