@@ -44,7 +44,7 @@ const std::string kAdmitted =
 const std::string kViews[] = {
     "SELECT * FROM member m" + kOnScreen +
         " AND userId NOT IN (SELECT userId FROM spotlight WHERE confId = 'conference-1')" + kAdmitted +
-        " ORDER BY stagePosition, userId LIMIT 7",
+        " ORDER BY stagePosition, userId LIMIT " + std::to_string(kStageSlots),
     "SELECT * FROM member m" + kOnScreen + " ORDER BY firstJoinedTime, userId",
     "SELECT m.*, s.userId FROM member m LEFT JOIN spotlight s ON s.userId = m.userId AND s.confId = m.confId" + kUsers +
         kAdmitted + " AND name LIKE '%%' ORDER BY name GLOB '[A-Za-z]*' DESC, Upper(name), m.userId",

@@ -18,7 +18,6 @@ using Client = OndriMeetingsClient;
 using standin::textAt;
 
 constexpr int kViews = 4;
-constexpr int kStageSize = 7;
 
 template <class T>
 T valueOf(const Result<T>& result) {
@@ -105,7 +104,7 @@ double Host::awaitFirstFrame() const {
 
 double Host::awaitMembers(int members) const {
   return awaitViews([&](const std::string& view, const Shown& shown) {
-    return shown.members == (view == "stage" ? std::min(members, kStageSize) : members);
+    return shown.members == (view == "stage" ? std::min(members, kStageSlots) : members);
   });
 }
 
