@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include <api/peer_connection_interface.h>
+#include <rtc_base/logging.h>
 #include <rtc_base/ssl_adapter.h>
 
 #include <halvane/webrtc.h>
@@ -92,6 +93,9 @@ namespace halvane {
 
 std::shared_ptr<platform::MediaEngine> createWebRtcEngine(WebRtcOptions options) {
   using namespace binding;
+  // The package would write its log, with session descriptions and their passwords, to standard error.
+  rtc::LogMessage::LogToDebug(rtc::LS_NONE);
+
   const auto audio = rtc::make_ref_counted<AudioDevices>(options);
   auto cameras = std::visit([](auto choice) { return cameraDriver(std::move(choice)); }, options.cameras);
   return {new Engine(Stack::create(audio), *audio, std::move(cameras)), DeleteOnNewThread{}};

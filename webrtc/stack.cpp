@@ -12,7 +12,6 @@
 #include <api/video_codecs/builtin_video_encoder_factory.h>
 #include <media/engine/webrtc_media_engine.h>
 #include <openssl/crypto.h>
-#include <rtc_base/logging.h>
 #include <rtc_base/network.h>
 
 namespace halvane::binding {
@@ -49,9 +48,6 @@ std::unique_ptr<rtc::Thread> started(std::unique_ptr<rtc::Thread> thread, const 
 }  // namespace
 
 std::shared_ptr<Stack> Stack::create(rtc::scoped_refptr<webrtc::AudioDeviceModule> speaker) {
-  // The package would write its log, with session descriptions and their passwords, to standard error.
-  rtc::LogMessage::LogToDebug(rtc::LS_NONE);
-
   std::shared_ptr<Stack> stack(new Stack(std::move(speaker)), DeleteOnNewThread{});
   if (!stack->factory_) throw std::runtime_error("The media engine cannot create its factory");
 
