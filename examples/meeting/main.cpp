@@ -22,6 +22,14 @@ using namespace std::chrono_literals;
 
 std::atomic<bool> interrupted;
 
+/// Shows what goes wrong on the side, such as a camera that does not start.
+struct ErrorLog final : logging::OndriMeetingsClientLogger {
+  void logD(std::string_view, std::string_view) override {}
+  void logE(std::string_view tag, std::string_view message) override {
+    std::cerr << std::string(tag) + ": " + std::string(message) + '\n';
+  }
+};
+
 /// A host with a window would paint each frame. This one tells of each member's first.
 VideoWall::Draw announceVideos(const Options& options) {
   return [name = options.name, seen = std::set{options.credentials.ondriUserId}](const OndriMeetingsMember& member,
@@ -76,6 +84,7 @@ void join(Client& client, const Options& options) {
 
 void meet(const Options& options) {
   const auto demo = options.demo ? std::make_unique<Demo>(options) : nullptr;
+  Client::setOndriMeetingsClientLogger(std::make_shared<ErrorLog>());
   configurePlatform(options.platform);
   installWebRtc(demo ? demo->devices() : options.synthetic ? syntheticDevices() : WebRtcOptions{});
 

@@ -107,6 +107,15 @@ TEST(Initialisation, FailsForAnAnswerThatLacksWhatItNeeds) {
   EXPECT_THAT(outcomeOf(meeting.beginInit().get()), HasSubstr("tolmPollingClient is null"));
 }
 
+TEST(Initialisation, ACustomDomainNeedsASubDomain) {
+  TestMeeting meeting;
+  meeting.platform.reach({"example.test"}, meeting.server.https().port(), meeting.server.https().certificatePem());
+  meeting.configs.baseUrl = "https://example.test";
+  meeting.configs.isCustomDomain = true;
+  EXPECT_EQ(outcomeOf(meeting.beginInit().get()),
+            "Unable to extract subdomain, Invalid URL! either replace the baseUrl or set isCustomDomain as false");
+}
+
 TEST(Initialisation, GoesOnWithoutParticipantsAndAsksForAddressesOnlyBeforeAStart) {
   for (const bool starts : {true, false}) {
     TestMeeting meeting(starts ? MeetingSetup() : MeetingSetup{.user = kParticipant});
