@@ -11,6 +11,8 @@ namespace halvane {
 namespace {
 
 constexpr Duration kGatePause = 1000ms;
+// Only a poll is meant to be held open. Without a limit here, a silent server would hang the initialisation.
+constexpr Duration kRegistrationTimeout = 30s;
 constexpr std::string_view kPollFailure = "startTolmPolling inner exception occurred";
 
 std::string baseHostOf(const TolmPollingClient::Settings& settings) {
@@ -70,7 +72,7 @@ Task<Result<>> TolmPollingClient::resultOf(std::shared_ptr<const Registration> r
 
 Task<> TolmPollingClient::openSession() {
   const auto credentials = co_await settings_.protocol->getCredentials();
-  const auto response = co_await apiHandler_.registerClient(registerQuery(credentials));
+  const auto response = co_await withTimeout(kRegistrationTimeout, apiHandler_.registerClient(registerQuery(credentials)));
   const auto envelopes = dataOrThrow(toOndriMeetingsClientResultInternal(response)).value_or(Envelopes());
 
   bool isOpen = false;

@@ -34,6 +34,7 @@ class TolmPollingClient : public std::enable_shared_from_this<TolmPollingClient>
   TolmPollingClient(const Scope& parent, Settings settings);
 
   /// Registers, or joins the registration that is under way. On success, polling moves to the new messaging session.
+  /// It fails when the server has not answered within 30 s.
   Task<Result<>> registerTolmSession();
   /// The messaging session that is being polled.
   const std::optional<OndriTolmRegisterMsgResponse>& registerAnswer() const { return registerAnswer_; }
