@@ -10,7 +10,7 @@ namespace {
 
 class Logger final : public logging::OndriMeetingsClientLogger, public logging::OndriMeetingsDebugLogger {
  public:
-  Logger(std::string_view name, Recorder<CapturedLogs::Line> lines) : name_(name), lines_(std::move(lines)) {}
+  Logger(std::string_view name, CapturedLogs::Listener onLine) : name_(name), onLine_(std::move(onLine)) {}
 
   void logD(std::string_view tag, std::string_view message) override { keep('D', tag, message); }
   void logE(std::string_view tag, std::string_view message) override { keep('E', tag, message); }
@@ -19,19 +19,23 @@ class Logger final : public logging::OndriMeetingsClientLogger, public logging::
  private:
   void keep(char level, std::string_view tag, std::string_view message) {
     if (isPrinting_) fmt::print(stderr, "{} {} [{}] {}\n", name_, level, tag, message);
-    lines_({name_, level, std::string(tag), std::string(message)});
+    onLine_({name_, level, std::string(tag), std::string(message)});
   }
 
   const bool isPrinting_ = std::getenv("HALVANE_TEST_LOG") != nullptr;
   const std::string_view name_;
-  const Recorder<CapturedLogs::Line> lines_;
+  const CapturedLogs::Listener onLine_;
 };
 
 }  // namespace
 
 CapturedLogs::CapturedLogs() {
-  ClientLog::setLogger(std::make_shared<Logger>("client", lines_));
-  logging::OndriMeetingDebugLogging::setLogger(std::make_shared<Logger>("debug", lines_));
+  const auto onLine = [lines = lines_, listener = listener_](const Line& line) {
+    lines(line);
+    if (const auto current = listener->get()) current(line);
+  };
+  ClientLog::setLogger(std::make_shared<Logger>("client", onLine));
+  logging::OndriMeetingDebugLogging::setLogger(std::make_shared<Logger>("debug", onLine));
 }
 
 CapturedLogs::~CapturedLogs() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/slot.h"
 #include "tests/support/recorder.h"
 
 namespace halvane::test {
@@ -21,6 +24,8 @@ class CapturedLogs {
     std::string message;
   };
 
+  using Listener = std::function<void(const Line&)>;
+
   CapturedLogs();
   CapturedLogs(const CapturedLogs&) = delete;
   ~CapturedLogs();
@@ -30,9 +35,12 @@ class CapturedLogs {
   std::vector<std::string> tagged(std::string_view tag) const;
   /// Whether any message holds `text`.
   bool contains(std::string_view text) const;
+  /// Also hands each later line to `listener`, inside the logger's call.
+  void setListener(Listener listener) const { listener_->set(std::move(listener)); }
 
  private:
   Recorder<Line> lines_;
+  const std::shared_ptr<Slot<Listener>> listener_ = std::make_shared<Slot<Listener>>();
 };
 
 }  // namespace halvane::test

@@ -16,6 +16,8 @@
 namespace halvane::test {
 namespace {
 
+constexpr auto kOutput = "output.log";
+
 std::vector<char*> pointersTo(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (auto& text : texts) pointers.push_back(text.data());
@@ -37,9 +39,9 @@ Daemon::~Daemon() {
   std::filesystem::remove_all(directory_, ignored);
 }
 
-void Daemon::start(std::vector<std::string> command, const std::function<bool()>& ready) {
+void Daemon::spawn(std::vector<std::string> command) {
   stop();
-  const auto log = directory_ / "output.log";
+  const auto log = directory_ / kOutput;
   std::vector<std::string> environment{"HOME=" + directory_.string(), "XDG_RUNTIME_DIR=" + directory_.string()};
   const auto arguments = pointersTo(command);
   const auto variables = pointersTo(environment);
@@ -56,16 +58,33 @@ void Daemon::start(std::vector<std::string> command, const std::function<bool()>
     execvpe(arguments[0], arguments.data(), variables.data());
     _exit(127);
   }
-
   process_ = child;
+}
+
+void Daemon::start(std::vector<std::string> command, const std::function<bool()>& ready) {
+  spawn(command);
   const bool settled = eventually([&] {
-    if (waitpid(child, nullptr, WNOHANG) == child) process_ = 0;
+    if (waitpid(process_, nullptr, WNOHANG) == process_) process_ = 0;
     return process_ == 0 || ready();
   });
   if (settled && process_ != 0) return;
-  std::ostringstream output;
-  output << std::ifstream(log).rdbuf();
-  throw std::runtime_error(command[0] + " did not start. Is it installed? Its output:\n" + output.str());
+  throw std::runtime_error(command[0] + " did not start. Is it installed? Its output:\n" + output());
+}
+
+int Daemon::run(std::vector<std::string> command) {
+  spawn(command);
+  int status = 0;
+  if (!eventually([&] { return waitpid(process_, &status, WNOHANG) == process_; })) {
+    throw std::runtime_error(command[0] + " did not end. Its output:\n" + output());
+  }
+  process_ = 0;
+  return status;
+}
+
+std::string Daemon::output() const {
+  std::ostringstream text;
+  text << std::ifstream(directory_ / kOutput).rdbuf();
+  return text.str();
 }
 
 void Daemon::stop() {

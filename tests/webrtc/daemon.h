@@ -23,8 +23,14 @@ class Daemon {
   void start(std::vector<std::string> command, const std::function<bool()>& ready);
   /// Kills the program without letting it say goodbye to its clients.
   void stop();
+  /// Runs a program that ends by itself, and gives its wait status. Throws std::runtime_error when it does not end.
+  int run(std::vector<std::string> command);
+  /// What the program has written so far.
+  std::string output() const;
 
  private:
+  void spawn(std::vector<std::string> command);
+
   std::filesystem::path directory_;
   pid_t process_ = 0;
 };

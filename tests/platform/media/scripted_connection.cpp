@@ -93,7 +93,7 @@ void ScriptedConnection::setLocalDescription(SessionDescription description, pla
       gather(kHostCandidate);
       raise(events_.onIceGatheringStateChange, IceGatheringState::Complete);
     }
-    if (automates(Automation::Connects) && type == SessionDescriptionType::Answer) connect();
+    if (connectsOn(type)) connect();
   };
   begin({Operation::SetLocalDescription, apply, done});
 }
@@ -103,7 +103,7 @@ void ScriptedConnection::setRemoteDescription(SessionDescription description, pl
   auto apply = [this, done, description] {
     if (automates(Automation::Connects)) addReceiversOf(description.sdp);
     done(std::nullopt);
-    if (automates(Automation::Connects) && description.type == SessionDescriptionType::Answer) connect();
+    if (connectsOn(description.type)) connect();
   };
   begin({Operation::SetRemoteDescription, apply, done});
 }
@@ -111,7 +111,11 @@ void ScriptedConnection::setRemoteDescription(SessionDescription description, pl
 void ScriptedConnection::addIceCandidate(IceCandidate candidate, platform::Completion done) {
   log_.update([&](auto& log) { log.remoteCandidates.push_back(candidate); });
   if (!done) done = [](auto) {};
-  begin({Operation::AddIceCandidate, [done] { done(std::nullopt); }, done});
+  auto apply = [this, done] {
+    done(std::nullopt);
+    if (automates(Automation::Connects) && script_.get().needsRemoteCandidate) connect();
+  };
+  begin({Operation::AddIceCandidate, apply, done});
 }
 
 void ScriptedConnection::getStats(platform::CompletionWith<RtcStatsReport> done) {
@@ -139,6 +143,11 @@ void ScriptedConnection::close() {
   for (const auto& pending : pending_.set({})) pending.fail(kClosed);
   for (const auto& channel : log().channels) channel->close();
   if (script_.get().automation == Automation::Connects) setIceState(IceConnectionState::Closed);
+}
+
+bool ScriptedConnection::connectsOn(SessionDescriptionType type) const {
+  return automates(Automation::Connects) && type == SessionDescriptionType::Answer &&
+         !script_.get().needsRemoteCandidate;
 }
 
 void ScriptedConnection::begin(Pending pending) {

@@ -112,6 +112,8 @@ struct ConnectionScript {
   std::map<Operation, std::string> failures;
   bool refusesTracks = false;
   bool refusesChannels = false;
+  /// A remote candidate connects, in place of the answer: so an answer that never reaches the far end connects nothing.
+  bool needsRemoteCandidate = false;
 };
 
 /// What was asked of a connection, in order.
@@ -184,6 +186,7 @@ class ScriptedConnection final : public platform::PeerConnection {
     std::function<void(platform::MediaError)> fail;
   };
 
+  bool connectsOn(SessionDescriptionType type) const;
   void begin(Pending pending);
   Pending take(Operation operation);
   bool automates(Automation level) const { return script_.get().automation >= level && !closed_; }

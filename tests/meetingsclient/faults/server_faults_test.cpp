@@ -1,0 +1,55 @@
+#include <gmock/gmock.h>
+
+#include "tests/meetingsclient/faults/replay.h"
+
+namespace halvane::test {
+namespace {
+
+using standin::Delivery;
+using standin::Response;
+
+struct Fault {
+  const char* name;
+  Response response;
+
+  friend std::ostream& operator<<(std::ostream& out, const Fault& fault) { return out << fault.name; }
+};
+
+const Fault kFaults[] = {
+    {"AnErrorStatus", Response::json(R"({"error":"unavailable","message":"Try later","code":7})", 503)},
+    // Whatever quotes this body must mask it, though it does not parse.
+    {"Garbage", Response::json(R"(<html>{"clientaccesstoken":"secret-1","description":"a=ice-pwd:x)")},
+    {"ADroppedConnection", Response::dropped()},
+    {"HalfAnAnswer",
+     {.body = R"({"clientaccesstoken":"secret-1","confid":"conference-1","time":1700000000000})",
+      .delivery = Delivery::Truncated}},
+    {"Silence", Response::silence()},
+};
+
+class AtEachExchange : public testing::TestWithParam<std::tuple<Scenario, Fault>> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, AtEachExchange,
+                         testing::Combine(testing::Values(kHostOnTheSocket, kCoHostPolling),
+                                          testing::ValuesIn(kFaults)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "Meets" + std::get<1>(info.param).name;
+                         });
+
+TEST_P(AtEachExchange, TheMeetingStillRunsToItsEnd) {
+  const auto& [scenario, fault] = GetParam();
+  const auto exchanges = Replay::exchangesOf(scenario);
+  ASSERT_GT(exchanges.size(), 20);
+  for (const auto& exchange : exchanges) {
+    // A long poll is meant to be silent, for as long as the server likes.
+    if (exchange.kind == kLongPoll && fault.response.delivery == Delivery::Silent) continue;
+    SCOPED_TRACE(exchange);
+    Replay replay(scenario);
+    replay.inject(exchange, fault.response);
+    EXPECT_NO_THROW(replay.play());
+    replay.expectCleanEnd();
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace halvane::test
