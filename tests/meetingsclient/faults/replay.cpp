@@ -208,6 +208,10 @@ void Replay::play(Hooks hooks) {
 
 void Replay::perform(std::size_t number) {
   const Step& step = steps()[number];
+  if (number == cutStep_) {
+    meeting.server.https().cutConnections();
+    wasCut_ = true;
+  }
   auto error = attempt(number);
   if (isInterrupted_) return;
 
@@ -259,7 +263,7 @@ std::optional<ClientError> Replay::attempt(std::size_t number) {
 void Replay::await(const std::function<bool()>& condition, std::string_view what) {
   const bool holds = eventually([&] {
     if (condition()) return true;
-    if (fault_ && hasStruck({fault_->exchange.kind})) meeting.clock->advance(100ms);
+    if (wasCut_ || (fault_ && hasStruck({fault_->exchange.kind}))) meeting.clock->advance(100ms);
     return false;
   });
   if (!holds) throw std::runtime_error(fmt::format("{} never came", what));

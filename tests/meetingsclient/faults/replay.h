@@ -64,6 +64,8 @@ class Replay {
 
   /// The server gives that exchange this answer, and does not carry it out.
   void inject(const ServerExchange& exchange, standin::Response response);
+  /// The server cuts all its connections, the socket or the long poll among them, just before that step.
+  void cutBefore(std::size_t step) { cutStep_ = step; }
   /// The server leaves that exchange unanswered, and the host interrupts the meeting at that moment.
   void interruptDuring(const ServerExchange& exchange, Operation ending);
   /// Calls `ending`, after which no further step begins. From any thread; only the first call counts.
@@ -114,6 +116,8 @@ class Replay {
   Hooks hooks_;
   Recorder<Outcome> outcomes_;
   std::optional<Fault> fault_;
+  std::optional<std::size_t> cutStep_;
+  bool wasCut_ = false;
   std::atomic<bool> isInterrupted_ = false;
   const Outcome interruption_{.operation = "interrupting"};
   bool hasBegunToLeave_ = false;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/meetingsclient/faults/replay.h"
+#include "tests/meetingsclient/faults/secrets.h"
 
 namespace halvane::test {
 namespace {
@@ -49,6 +50,28 @@ TEST_P(AtEachExchange, TheMeetingStillRunsToItsEnd) {
     replay.expectCleanEnd();
     if (HasFailure()) return;
   }
+}
+
+TEST(Replay, SurvivesTheLossOfEveryConnectionBeforeEachStep) {
+  for (const auto& scenario : {kHostOnTheSocket, kCoHostPolling}) {
+    for (std::size_t step = 1; step < Replay::stepCount() && !HasFailure(); ++step) {
+      SCOPED_TRACE(testing::Message() << scenario << ", step " << step);
+      Replay replay(scenario);
+      replay.cutBefore(step);
+      EXPECT_NO_THROW(replay.play());
+      replay.expectCleanEnd();
+    }
+  }
+}
+
+// The socket prints what it sends, past both loggers.
+TEST(Replay, PrintsNoSecret) {
+  Replay replay(kHostOnTheSocket);
+  testing::internal::CaptureStdout();
+  EXPECT_NO_THROW(replay.play());
+  const auto printed = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(printed, testing::HasSubstr("Vrel Socket"));
+  expectNoSecretIn(printed);
 }
 
 }  // namespace
