@@ -1,5 +1,6 @@
 #include "webrtc/stack.h"
 
+#include <array>
 #include <stdexcept>
 
 #include <api/audio_codecs/builtin_audio_decoder_factory.h>
@@ -12,7 +13,9 @@
 #include <api/video_codecs/builtin_video_encoder_factory.h>
 #include <media/engine/webrtc_media_engine.h>
 #include <openssl/crypto.h>
+#include <pc/srtp_session.h>
 #include <rtc_base/network.h>
+#include <rtc_base/ssl_stream_adapter.h>
 
 namespace halvane::binding {
 namespace {
@@ -43,6 +46,14 @@ std::unique_ptr<rtc::Thread> started(std::unique_ptr<rtc::Thread> thread, const 
   thread->SetName(name, nullptr);
   if (!thread->Start()) throw std::runtime_error("The media engine cannot start its threads");
   return thread;
+}
+
+/// A session that never protects a packet, so its key does not matter.
+std::unique_ptr<cricket::SrtpSession> idleSrtpSession() {
+  constexpr std::array<std::uint8_t, 30> kKeyAndSalt{};
+  auto session = std::make_unique<cricket::SrtpSession>();
+  session->SetSend(rtc::kSrtpAes128CmSha1_80, kKeyAndSalt.data(), kKeyAndSalt.size(), {});
+  return session;
 }
 
 }  // namespace
@@ -85,6 +96,10 @@ Stack::Stack(rtc::scoped_refptr<webrtc::AudioDeviceModule> speaker)
   parts.media_engine = cricket::CreateMediaEngine(std::move(media));
 
   factory_ = webrtc::CreateModularPeerConnectionFactory(std::move(parts));
+
+  // The package starts the SRTP library for its first session and stops it after its last. The start runs self-tests
+  // for some 40 ms, which would hold up every connection in the middle of each join.
+  network_->PostTask([this] { idleSrtp_ = idleSrtpSession(); });
 }
 
 Stack::~Stack() {
@@ -92,6 +107,7 @@ Stack::~Stack() {
   // The factory leaves the destruction of its media engine to the worker.
   worker_->BlockingCall([] {});
   network_->BlockingCall([this] {
+    idleSrtp_.reset();
     loopback_.reset();
     otherNetworks_.reset();
   });

@@ -11,6 +11,10 @@ namespace rtc {
 class NetworkManager;
 }
 
+namespace cricket {
+class SrtpSession;
+}
+
 namespace webrtc {
 class AudioDeviceModule;
 class PeerConnectionFactoryInterface;
@@ -53,6 +57,8 @@ class Stack {
   const std::unique_ptr<rtc::Thread> signaling_;
   std::unique_ptr<rtc::NetworkManager> loopback_;
   std::unique_ptr<rtc::NetworkManager> otherNetworks_;
+  /// Keeps the SRTP library started. It lives on the network thread.
+  std::unique_ptr<cricket::SrtpSession> idleSrtp_;
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
 };
 
