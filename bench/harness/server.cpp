@@ -20,7 +20,8 @@ Server::Server()
                .engine = createWebRtcEngine(syntheticDevices()),
                .keepRequests = false}) {
   server_.filterEvents([this](const std::string&, const json::object& event) {
-    if (event.contains("members")) rosterSentAt_ = now();
+    // The next turn of the server's thread comes when the offer's text is made, and before most of it is written.
+    if (event.contains("members")) server_.https().loop()->post([this] { rosterSentAt_ = now(); });
     return true;
   });
 }

@@ -23,7 +23,7 @@ class Server {
 
   /// Adds members who have joined. Only the next offer tells of them.
   void addMembers(int count);
-  /// When the latest offer that lists the members was handed to the socket.
+  /// When the latest offer that lists the members began to leave.
   double rosterSentAt() const { return rosterSentAt_; }
   /// Tells the latest invited user of `count` changes among the added members, and gives the moment of the first.
   double pushStatusChanges(int count);
