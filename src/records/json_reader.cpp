@@ -1,6 +1,7 @@
 #include "records/json_reader.h"
 
 #include <cmath>
+#include <span>
 
 #include <boost/json/parser.hpp>
 #include <fmt/format.h>
@@ -101,11 +102,7 @@ double JsonReader::readFraction() {
 }
 
 JsonValue JsonReader::readRaw() {
-  if (peek() == '{') {
-    JsonObject object;
-    readObject([&](const std::string& key) { object.insert_or_assign(key, readRaw()); });
-    return object;
-  }
+  if (peek() == '{') return readRawObject();
   if (peek() == '[') {
     JsonArray array;
     readArray([&] { array.push_back(readRaw()); });
@@ -116,6 +113,17 @@ JsonValue JsonReader::readRaw() {
   auto json = valueOfWord(word);
   if (json.is_string() && !settings_.isLenient && !startsLikeNumber(word)) fail("expected a value");
   return json;
+}
+
+JsonObject JsonReader::readRawObject() {
+  // Gathered first, since an object that grows is copied and hashed anew for almost every member.
+  const auto first = gathered_.size();
+  readObject([&](std::string key) { gathered_.emplace_back(std::move(key), readRaw()); });
+
+  JsonObject object(gathered_.size() - first);
+  for (auto& [key, json] : std::span(gathered_).subspan(first)) object.insert_or_assign(key, std::move(json));
+  gathered_.resize(first);
+  return object;
 }
 
 void JsonReader::skipValue() { readRaw(); }

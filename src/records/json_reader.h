@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <halvane/json_settings.h>
 
@@ -55,6 +56,7 @@ class JsonReader {
   void expect(char wanted);
   bool enter(char open, char close);
   bool proceed(char close);
+  JsonObject readRawObject();
   std::string readKey();
   std::string readQuoted();
   void readEscape(std::string& out);
@@ -68,6 +70,8 @@ class JsonReader {
   std::size_t offset_ = 0;
   int depth_ = 0;
   std::string_view blamedKey_;
+  /// The members so far of the raw objects that are open, the innermost last.
+  std::vector<std::pair<std::string, JsonValue>> gathered_;
 };
 
 }  // namespace halvane

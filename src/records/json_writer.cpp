@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -7,6 +8,9 @@
 
 namespace halvane {
 namespace {
+
+/// Whether the byte is a whole character that stands for itself inside a JSON string.
+bool isPlain(unsigned char byte) { return byte >= ' ' && byte < 0x80 && byte != '"' && byte != '\\'; }
 
 class Writer {
  public:
@@ -57,8 +61,9 @@ class Writer {
       if (first >= 0x80) {
         length = utf8SequenceLength(text);
         append(length > 0 ? text.substr(0, length) : "\uFFFD");
-      } else if (first >= ' ' && first != '"' && first != '\\') {
-        out_ += text.front();
+      } else if (isPlain(first)) {
+        length = std::ranges::find_if_not(text, isPlain) - text.begin();
+        append(text.substr(0, length));
       } else if (const auto escape = kEscaped.find(text.front()); escape != kEscaped.npos) {
         out_ += {'\\', kLetters[escape]};
       } else {

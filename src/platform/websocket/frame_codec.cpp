@@ -80,6 +80,7 @@ std::optional<Frame> FrameDecoder::next() {
       if (piece.rsv) refuse("Reserved bits without an extension");
       checkMaxFrameSize(piece.payload_length, kMaxFrameSize);
       partial_ = Frame{.kind = kindOf(piece.opcode, piece.fin), .fin = piece.fin != 0};
+      partial_->data.reserve(piece.payload_length);
     }
     partial_->data.append(reinterpret_cast<const char*>(piece.data), piece.data_length);
     if (partial_->data.size() == piece.payload_length) return std::exchange(partial_, std::nullopt);

@@ -11,19 +11,18 @@ constexpr std::string_view kTag = "OndriTolmMessage";
 
 struct Route {
   Opr opr;
-  Task<> (*handle)(const PushDispatcher::Handlers& handlers, const PushEvent& event);
+  Task<> (*handle)(const PushDispatcher::Handlers& handlers, PushEvent& event);
 };
 
 template <class Owner, class Event>
-Task<> call(Task<> (Owner::*handler)(Event), const PushDispatcher::Handlers& handlers, const PushEvent& event) {
-  return (std::get<Owner&>(handlers).*handler)(event.as<std::remove_cvref_t<Event>>());
+Task<> call(Task<> (Owner::*handler)(Event), const PushDispatcher::Handlers& handlers, PushEvent& event) {
+  return (std::get<Owner&>(handlers).*handler)(event.take<std::remove_cvref_t<Event>>());
 }
 
 template <auto Handler>
 constexpr Route on(Opr opr) {
-  return {opr, [](const PushDispatcher::Handlers& handlers, const PushEvent& event) {
-            return call(Handler, handlers, event);
-          }};
+  return {opr,
+          [](const PushDispatcher::Handlers& handlers, PushEvent& event) { return call(Handler, handlers, event); }};
 }
 
 constexpr Route kRoutes[] = {
@@ -101,7 +100,7 @@ Task<> PushDispatcher::handle(PushMessage push) {
 }
 
 Task<> PushDispatcher::dispatch(const PushMessage& push) {
-  const auto event = decodePushEvent(push.opr, push.message);
+  auto event = decodePushEvent(push.opr, push.message);
   if (!event) {
     if (ClientLog::isEnabled())
       ClientLog::d(kTag, "onTolmMessage: opr={}, message={}", push.opr, forTheLog(push.message));
@@ -109,11 +108,13 @@ Task<> PushDispatcher::dispatch(const PushMessage& push) {
   }
 
   addOndriLog(Category::TOLM_INFO, Phase::INTERMEDIATE, {.info2 = push.opr, .actionId = event->actionNumber()});
+  // An offer's text lists every member.
+  const auto text = ClientLog::isEnabled() ? event->text() : "";
   if (event->opr == Opr::handleConferenceStart || event->opr == Opr::handleOfferSDP) {
     ClientLog::d(kTag, "onTolmMessage: opr={}, meetingState={}, response={}", push.opr,
-                 nameOf(session_.state.meetingsState), event->text);
+                 nameOf(session_.state.meetingsState), text);
   } else {
-    ClientLog::d(kTag, "onTolmMessage: opr={}, response={}", push.opr, event->text);
+    ClientLog::d(kTag, "onTolmMessage: opr={}, response={}", push.opr, text);
   }
 
   if (event->conferenceId != session_.state.conferenceId.get()) return nothing();

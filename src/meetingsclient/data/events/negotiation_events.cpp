@@ -76,7 +76,7 @@ Task<> NegotiationEvents::conferenceStart(const HandleConferenceStartResponse& e
                                            {event.startTime, event.startTime});
 }
 
-Task<> NegotiationEvents::offer(const HandleOfferSDPResponse& event) {
+Task<> NegotiationEvents::offer(HandleOfferSDPResponse event) {
   auto& state = session_.state;
   if (state.meetingsState == OndriMeetingsState::NONE && !session_.isOwnMessagingSession(event.sessionId))
     return nothing();
@@ -108,7 +108,7 @@ Task<> NegotiationEvents::offer(const HandleOfferSDPResponse& event) {
     }
     if (event.offerSdp) orchestration_.startDownStream(isAudio ? Mode::AUDIO : Mode::VIDEO, offerIn(event), category);
   }
-  return event.members ? syncMembers(*event.members, event.coHostsDetails) : nothing();
+  return event.members ? syncMembers(std::move(*event.members), event.coHostsDetails) : nothing();
 }
 
 void NegotiationEvents::confirmJoin(const HandleOfferSDPResponse& event, Category category) {

@@ -22,7 +22,7 @@ class NegotiationEvents {
         ringing_(ringing) {}
 
   Task<> conferenceStart(const HandleConferenceStartResponse& event);
-  Task<> offer(const HandleOfferSDPResponse& event);
+  Task<> offer(HandleOfferSDPResponse event);
   Task<> answer(const HandleAnswerSdpResponse& event);
   Task<> remoteIceCandidates(const SetRemoteIceCandidatesResponse& event);
   Task<> stageIdMapUpdate(const HandleStageIdMapUpdateResponse& event);

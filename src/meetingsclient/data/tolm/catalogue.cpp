@@ -23,8 +23,8 @@ PushEvent readAs(Opr opr, std::string_view message) {
   return {.opr = opr,
           .conferenceId = record.conferenceId,
           .actionId = record.actionId,
-          .text = textOf(record),
-          .record = std::move(record)};
+          .record = std::move(record),
+          .print = [](const PushEvent& event) { return textOf(event.as<R>()); }};
 }
 
 struct Entry {

@@ -65,15 +65,23 @@ struct PushEvent {
     return std::any_cast<const R&>(record);
   }
 
+  /// The same, for a reader that may move from it.
+  template <class R>
+  R&& take() {
+    return std::move(std::any_cast<R&>(record));
+  }
+
+  /// The record's text form, which shows no secret.
+  std::string text() const { return print(*this); }
+
   /// The action id as a number. Throws if it is present and spells none.
   std::optional<std::int64_t> actionNumber() const;
 
   Opr opr{};
   std::optional<std::string> conferenceId;
   std::optional<std::string> actionId;
-  /// The record's text form, which shows no secret.
-  std::string text;
   std::any record;
+  std::string (*print)(const PushEvent&) = nullptr;
 };
 
 /// Reads `message` into the record of the event `opr`. Absent for an unknown name. Throws `JsonError`.

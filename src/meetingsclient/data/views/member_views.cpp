@@ -24,6 +24,9 @@ void logView(std::string_view format, const Args&... args) {
 
 MembersByRole groupedByRole(Members members) {
   MembersByRole groups;
+  for (const auto role : entries<MemberRole>) {
+    if (const auto size = std::ranges::count(members, role, &Member::role)) groups[role].reserve(size);
+  }
   for (auto& member : members) groups[member.role].push_back(std::move(member));
   return groups;
 }

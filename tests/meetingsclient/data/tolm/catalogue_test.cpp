@@ -171,7 +171,7 @@ TEST(Catalogue, EveryEventDecodesAndPrintsWithoutItsSecrets) {
       SCOPED_TRACE(opr);
       const auto event = decodePushEvent(opr, message);
       ASSERT_TRUE(event);
-      EXPECT_EQ(event->text, expanded(fixture.text));
+      EXPECT_EQ(event->text(), expanded(fixture.text));
       EXPECT_EQ(event->conferenceId, "c1");
       EXPECT_EQ(event->actionNumber(), 12);
       EXPECT_EQ(decodePushEvent(opr, "{}")->actionNumber(), std::nullopt);

@@ -22,7 +22,7 @@ void readOrRefuse(const auto& read) {
 // Wherever a push text goes, it is either read or refused with a `JsonError`.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  for (const auto opr : entries<Opr>) readOrRefuse([&] { decodePushEvent(nameOf(opr), text); });
+  for (const auto opr : entries<Opr>) readOrRefuse([&] { decodePushEvent(nameOf(opr), text)->text(); });
   readOrRefuse([&] { pushMessageFromHost(text); });
   readOrRefuse(
       [&] { readParticipants(decode<HandleNewUserCreationResponse>(text).participants.value_or(JsonArray())); });

@@ -38,8 +38,8 @@ OndriMeetingsMember memberOf(const ParticipantResponse& participant, MemberType 
 
 }  // namespace
 
-Task<Members> toDomainEntity(OrderedMap<std::string, HandleOfferSDPResponse::MembersResponse> members,
-                             std::string hostId, std::optional<std::vector<std::string>> coHostIds) {
+Task<Members> toDomainEntity(const OrderedMap<std::string, HandleOfferSDPResponse::MembersResponse>& members,
+                             const std::string& hostId, const std::optional<std::vector<std::string>>& coHostIds) {
   const auto roleOf = [&](const std::string& id) {
     if (id == hostId) return MemberRole::PRIMARY_ADMIN;
     return coHostIds && std::ranges::count(*coHostIds, id) > 0 ? MemberRole::SECONDARY_ADMIN : MemberRole::NONE;
@@ -53,7 +53,7 @@ Task<Members> toDomainEntity(OrderedMap<std::string, HandleOfferSDPResponse::Mem
                       .memberType = actualValueOf<MemberType>(member.memberType.value_or("active")),
                       .role = roleOf(id)});
   }
-  co_return co_await withDisplayNames(std::move(mapped));
+  return withDisplayNames(std::move(mapped));
 }
 
 Task<Members> toDomainEntity(std::vector<ParticipantResponse> participants) {

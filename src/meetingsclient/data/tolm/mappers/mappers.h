@@ -17,8 +17,8 @@ namespace halvane {
 
 /// The members of an offer. Their microphone and camera states are not taken over.
 Task<std::vector<OndriMeetingsMember>> toDomainEntity(
-    OrderedMap<std::string, HandleOfferSDPResponse::MembersResponse> members, std::string hostId,
-    std::optional<std::vector<std::string>> coHostIds);
+    const OrderedMap<std::string, HandleOfferSDPResponse::MembersResponse>& members, const std::string& hostId,
+    const std::optional<std::vector<std::string>>& coHostIds);
 
 /// Throws if a participant lacks its id or its permissions.
 Task<std::vector<OndriMeetingsMember>> toDomainEntity(std::vector<ParticipantResponse> participants);
