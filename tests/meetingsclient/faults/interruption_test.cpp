@@ -9,17 +9,32 @@
 namespace halvane::test {
 namespace {
 
-struct Ending {
-  const char* name;
-  Replay::Operation operation;
+struct Interruption {
+  Scenario scenario;
+  Replay::Operation ending;
+  /// See `shareOf`.
+  std::optional<std::size_t> share;
 
-  friend std::ostream& operator<<(std::ostream& out, const Ending& ending) { return out << ending.name; }
+  friend std::ostream& operator<<(std::ostream& out, const Interruption& interruption) {
+    out << interruption.scenario << (interruption.ending == Replay::close ? "Closes" : "Leaves");
+    return interruption.share ? out << *interruption.share : out;
+  }
 };
 
-constexpr Ending kCloses{"Closes", Replay::close};
-constexpr Ending kLeaves{"Leaves", Replay::leave};
+const Interruption kInterruptions[] = {{kHostOnTheSocket, Replay::close},
+                                       {kCoHostPolling, Replay::close},
+                                       {kHostOnTheSocket, Replay::leave},
+                                       {kCoHostOnALentSession, Replay::leave}};
 
-class Interrupted : public testing::TestWithParam<std::tuple<Scenario, Ending>> {
+std::vector<Interruption> inShares() {
+  std::vector<Interruption> all;
+  for (const auto& each : kInterruptions) {
+    for (std::size_t share = 0; share < kShares; ++share) all.push_back({each.scenario, each.ending, share});
+  }
+  return all;
+}
+
+class Interrupted : public testing::TestWithParam<Interruption> {
  protected:
   /// Plays the meeting once for each of `moments`. `arrange` prepares the interruption, and gives the hooks.
   template <class Moments, class Arrange>
@@ -40,17 +55,16 @@ class Interrupted : public testing::TestWithParam<std::tuple<Scenario, Ending>> 
     return numbers;
   }
 
-  const Scenario scenario = std::get<0>(GetParam());
-  const Replay::Operation ending = std::get<1>(GetParam()).operation;
+  const Scenario scenario = GetParam().scenario;
+  const Replay::Operation ending = GetParam().ending;
 };
 
-INSTANTIATE_TEST_SUITE_P(Meeting, Interrupted,
-                         testing::Values(std::tuple(kHostOnTheSocket, kCloses), std::tuple(kCoHostPolling, kCloses),
-                                         std::tuple(kHostOnTheSocket, kLeaves),
-                                         std::tuple(kCoHostOnALentSession, kLeaves)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
-                         });
+/// For the tests with too many moments for one case.
+class InterruptedInShares : public Interrupted {};
+
+INSTANTIATE_TEST_SUITE_P(Meeting, Interrupted, testing::ValuesIn(kInterruptions), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Meeting, InterruptedInShares, testing::ValuesIn(inShares()),
+                         testing::PrintToStringParamName());
 
 TEST_P(Interrupted, AsEachOperationBegins) {
   replayFor(steps(), [&](Replay& replay, std::size_t step) {
@@ -60,11 +74,12 @@ TEST_P(Interrupted, AsEachOperationBegins) {
   });
 }
 
-TEST_P(Interrupted, WhileEachExchangeIsUnanswered) {
-  replayFor(Replay::exchangesOf(scenario), [&](Replay& replay, const ServerExchange& exchange) {
-    replay.interruptDuring(exchange, ending);
-    return Replay::Hooks();
-  });
+TEST_P(InterruptedInShares, WhileEachExchangeIsUnanswered) {
+  replayFor(shareOf(Replay::exchangesOf(scenario), *GetParam().share),
+            [&](Replay& replay, const ServerExchange& exchange) {
+              replay.interruptDuring(exchange, ending);
+              return Replay::Hooks();
+            });
 }
 
 TEST_P(Interrupted, InsideEachCompletionWhichWaitsForTheEnd) {
@@ -123,8 +138,8 @@ std::vector<std::size_t> distinctLinesOf(const Scenario& scenario) {
   return numbers;
 }
 
-TEST_P(Interrupted, InsideTheLogger) {
-  replayFor(distinctLinesOf(scenario), [&](Replay& replay, std::size_t line) {
+TEST_P(InterruptedInShares, InsideTheLogger) {
+  replayFor(shareOf(distinctLinesOf(scenario), *GetParam().share), [&](Replay& replay, std::size_t line) {
     replay.meeting.logs.setListener([&, line, written = std::make_shared<std::atomic<std::size_t>>()](const auto&) {
       if ((*written)++ == line) replay.interrupt(ending);
     });

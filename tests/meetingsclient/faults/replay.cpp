@@ -163,6 +163,7 @@ std::vector<ServerExchange> Replay::exchangesOf(const Scenario& scenario) {
     const auto kind = kindOf(request);
     if (const int before = counts[kind]++; kind != kLongPoll || before < 3) exchanges.push_back({kind, before});
   }
+  std::ranges::sort(exchanges);
   return exchanges;
 }
 

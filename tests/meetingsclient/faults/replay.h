@@ -31,12 +31,23 @@ struct ServerExchange {
   /// How many of that kind come before it.
   int occurrence = 0;
 
+  auto operator<=>(const ServerExchange&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const ServerExchange& exchange) {
     return out << exchange.kind << " #" << exchange.occurrence;
   }
 };
 
 inline constexpr std::string_view kLongPoll = "GET /tolmevent";
+
+/// A long series of replays is dealt out to this many test cases, so that each stays short under a sanitizer.
+inline constexpr std::size_t kShares = 4;
+
+template <class T>
+std::vector<T> shareOf(const std::vector<T>& all, std::size_t share) {
+  std::vector<T> dealt;
+  for (auto at = share; at < all.size(); at += kShares) dealt.push_back(all[at]);
+  return dealt;
+}
 
 /// A whole meeting on the scripted engine and the test clock: it is entered, the devices are switched, a screen is
 /// shared, another member is moderated, roles change, and the host ends it or the co-host leaves. A test disturbs it,
@@ -59,7 +70,7 @@ class Replay {
   explicit Replay(const Scenario& scenario);
 
   static std::size_t stepCount();
-  /// The exchanges of an undisturbed run. Of the long polls, whose number varies, it gives the first three.
+  /// The exchanges of an undisturbed run, sorted. Of the long polls, whose number varies, it gives the first three.
   static std::vector<ServerExchange> exchangesOf(const Scenario& scenario);
 
   /// The server gives that exchange this answer, and does not carry it out.

@@ -27,20 +27,23 @@ const Fault kFaults[] = {
     {"Silence", Response::silence()},
 };
 
-class AtEachExchange : public testing::TestWithParam<std::tuple<Scenario, Fault>> {};
+const auto kScenarios = testing::Values(kHostOnTheSocket, kCoHostPolling);
+
+class AtEachExchange : public testing::TestWithParam<std::tuple<Scenario, Fault, std::size_t>> {};
 
 INSTANTIATE_TEST_SUITE_P(Faults, AtEachExchange,
-                         testing::Combine(testing::Values(kHostOnTheSocket, kCoHostPolling),
-                                          testing::ValuesIn(kFaults)),
+                         testing::Combine(kScenarios, testing::ValuesIn(kFaults),
+                                          testing::Range<std::size_t>(0, kShares)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "Meets" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + "Meets" + std::get<1>(info.param).name +
+                                  std::to_string(std::get<2>(info.param));
                          });
 
 TEST_P(AtEachExchange, TheMeetingStillRunsToItsEnd) {
-  const auto& [scenario, fault] = GetParam();
+  const auto& [scenario, fault, share] = GetParam();
   const auto exchanges = Replay::exchangesOf(scenario);
   ASSERT_GT(exchanges.size(), 20);
-  for (const auto& exchange : exchanges) {
+  for (const auto& exchange : shareOf(exchanges, share)) {
     // A long poll is meant to be silent, for as long as the server likes.
     if (exchange.kind == kLongPoll && fault.response.delivery == Delivery::Silent) continue;
     SCOPED_TRACE(exchange);
@@ -52,15 +55,17 @@ TEST_P(AtEachExchange, TheMeetingStillRunsToItsEnd) {
   }
 }
 
-TEST(Replay, SurvivesTheLossOfEveryConnectionBeforeEachStep) {
-  for (const auto& scenario : {kHostOnTheSocket, kCoHostPolling}) {
-    for (std::size_t step = 1; step < Replay::stepCount() && !HasFailure(); ++step) {
-      SCOPED_TRACE(testing::Message() << scenario << ", step " << step);
-      Replay replay(scenario);
-      replay.cutBefore(step);
-      EXPECT_NO_THROW(replay.play());
-      replay.expectCleanEnd();
-    }
+class BeforeEachStep : public testing::TestWithParam<Scenario> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, BeforeEachStep, kScenarios, testing::PrintToStringParamName());
+
+TEST_P(BeforeEachStep, EveryConnectionIsCut) {
+  for (std::size_t step = 1; step < Replay::stepCount() && !HasFailure(); ++step) {
+    SCOPED_TRACE(step);
+    Replay replay(GetParam());
+    replay.cutBefore(step);
+    EXPECT_NO_THROW(replay.play());
+    replay.expectCleanEnd();
   }
 }
 
