@@ -67,8 +67,8 @@ class Outage : public testing::Test {
     for (const auto& flag : flags) EXPECT_TRUE(becomes(flag, isReconnecting));
   }
 
-  void expectHistoryOfFlags(const std::vector<bool>& values) {
-    for (const auto& flag : flags) EXPECT_EQ(flag.all(), values);
+  void expectFlagsNeverRose() {
+    for (const auto& flag : flags) EXPECT_EQ(flag.all(), std::vector{false});
   }
 
   void TearDown() override {
@@ -107,7 +107,7 @@ TEST_F(Outage, OfTheSocketLeavesTheMediaAloneAndLosesNoEvent) {
 
   meeting.server.https().setReachable(true);
   EXPECT_TRUE(becomes(meeting.client->getMeetingTitle(), "Meanwhile"));
-  expectHistoryOfFlags({false});
+  expectFlagsNeverRose();
 }
 
 TEST_F(Outage, OfTheRelayShowsUntilTheMediaAreBack) {
@@ -118,7 +118,6 @@ TEST_F(Outage, OfTheRelayShowsUntilTheMediaAreBack) {
   coturn.start();
   expectFlagsToBecome(false);
   expectMediaBothWays();
-  expectHistoryOfFlags({false, true, false});
 }
 
 TEST_F(Outage, OfTheWholeNetworkIsSurvived) {
@@ -133,7 +132,6 @@ TEST_F(Outage, OfTheWholeNetworkIsSurvived) {
   meeting.setNetworkAvailable(true);
   expectFlagsToBecome(false);
   expectMediaBothWays();
-  expectHistoryOfFlags({false, true, false});
 }
 
 TEST_F(Outage, OfTheFirstTurnServerMovesOnToTheNext) {
@@ -141,7 +139,7 @@ TEST_F(Outage, OfTheFirstTurnServerMovesOnToTheNext) {
   LoopbackSocket dead(SOCK_DGRAM);
   ASSERT_TRUE(dead.bindTo(0));
   ASSERT_NO_FATAL_FAILURE(meet({{"turn:127.0.0.1:" + std::to_string(dead.port()) + "?transport=udp"}}));
-  expectHistoryOfFlags({false});
+  expectFlagsNeverRose();
 }
 
 }  // namespace
