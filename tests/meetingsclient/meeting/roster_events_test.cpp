@@ -93,6 +93,21 @@ TEST(RosterEvents, TheHostsNamesComeBeforeTheServers) {
   });
 }
 
+TEST(RosterEvents, AMemberWhoLeavesWhileTheHostLooksForTheNameStaysAway) {
+  Room room;
+  const Recorder<std::function<void(std::optional<DisplayNames>)>> questions;
+  room.client->setOnGetDisplayNameListener([questions](const auto&, const auto& answer) { questions(answer); });
+  const auto answer = [&](Room&) {
+    ASSERT_EQ(questions.size(), 1);
+    (*questions.last())(std::nullopt);
+  };
+  room.play({
+      {event("handleUserIn", R"("userId":"@Ivy", "userName":"Ivy", "memberType":"active")"), {}},
+      {event("handleUserOut", R"("userId":"@Ivy", "userName":"Ivy")"), {{"left", "Ivy"}}},
+      {answer, {}},
+  });
+}
+
 TEST(RosterEvents, TheHostRoleMovesAndTheRightsWithIt) {
   Room().play({
       {event("handleReplacedHost",

@@ -36,7 +36,11 @@ Task<> RosterEvents::newUserCreation(const HandleNewUserCreationResponse& event)
 Task<> RosterEvents::userIn(HandleUserInResponse event) {
   auto& state = session_.state;
   const auto userId = required(event.userId, "User id");
+  dropArrival(userId);
+  arrivals_[userId] = Job::current();
   const auto hostsName = co_await Session::askHostForName(userId);
+  arrivals_.erase(userId);
+
   const auto audio = event.audio.value_or(MemberAudioResponse());
   auto written = session_.store.updateSingleMember(
       session_.conferenceId(),
@@ -64,6 +68,7 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
 Task<> RosterEvents::userOut(HandleUserOutResponse event) {
   if (session_.isOwnUser(event.userId)) co_return co_await ownUserOut(std::move(event));
 
+  if (event.userId) dropArrival(*event.userId);
   if (event.endReason == kUserKickedOut) {
     session_.alongside(deleteMembers({required(event.userId, "User id")}));
   } else {
@@ -101,7 +106,12 @@ Task<> RosterEvents::removeUser(const HandleRemoveUserResponse& event) {
   return session_.isOwnUserAmong(*event.userIds) ? lifecycle_.endedByServer() : deleteMembers(*event.userIds);
 }
 
+void RosterEvents::dropArrival(const std::string& userId) {
+  if (const auto arrival = arrivals_.extract(userId)) arrival.mapped().cancel();
+}
+
 Task<> RosterEvents::deleteMembers(const UserIds& userIds) {
+  for (const auto& userId : userIds) dropArrival(userId);
   auto& store = session_.store;
   const auto conferenceId = session_.conferenceId();
   return allOf({store.deleteSpeakRequests(conferenceId, userIds), store.deleteWaitingRequests(conferenceId, userIds),

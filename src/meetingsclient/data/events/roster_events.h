@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "meetingsclient/data/lifecycle/lifecycle.h"
 #include "meetingsclient/data/local_media/local_media.h"
 #include "meetingsclient/data/ringing/ringing.h"
@@ -32,6 +34,8 @@ class RosterEvents {
 
   Task<> ownUserOut(HandleUserOutResponse event);
   Task<> deleteMembers(const UserIds& userIds);
+  /// Ends the handling of the member's arrival, if that is still waiting for the host to give a name.
+  void dropArrival(const std::string& userId);
   void writeRole(const Text& userId, MemberRole role);
   void makeHost(const Text& userId);
   Task<> showHandOver(Text assignedId, Text previousId, MemberRole previousRole);
@@ -41,6 +45,7 @@ class RosterEvents {
   LocalMedia& localMedia_;
   Ringing& ringing_;
   Lifecycle& lifecycle_;
+  std::map<std::string, Job> arrivals_;
   AsyncMutex changingCoHosts_;
 };
 
