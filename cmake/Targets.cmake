@@ -33,10 +33,15 @@ function(halvane_module name)
   set_property(GLOBAL APPEND PROPERTY HALVANE_MODULES halvane_${name})
 endfunction()
 
-# halvane_test(<name> LABEL <area> SOURCES <file>... USES <target>...)
+# halvane_test(<name> LABEL <area> [REAL_MEDIA] SOURCES <file>... USES <target>...)
 # The GoogleTest program <name>_test. Each of its cases runs as a CTest test, and so in a process of its own.
+# Real media run on the real clock and must not be starved, so CTest runs fewer of those tests at once.
 function(halvane_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "SOURCES;USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "REAL_MEDIA" "LABEL" "SOURCES;USES")
+  set(processors 1)
+  if(arg_REAL_MEDIA)
+    set(processors 2)
+  endif()
   add_executable(${name}_test ${arg_SOURCES})
   target_link_libraries(${name}_test PRIVATE halvane_test_support GTest::gmock_main ${arg_USES})
   # The same flags as the precompiled header's, which an executable would otherwise not get.
@@ -44,7 +49,7 @@ function(halvane_test name)
   target_compile_options(${name}_test PRIVATE -fPIC)
   halvane_reuse_precompiled(${name}_test halvane_test_precompiled)
   gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES LABELS ${arg_LABEL} TIMEOUT 180)
+                       PROPERTIES LABELS ${arg_LABEL} TIMEOUT 180 PROCESSORS ${processors})
 endfunction()
 
 # halvane_fuzzer(<name> LABEL <area> SOURCES <file>... USES <target>... CORPUS <folder>)
