@@ -1,5 +1,8 @@
 #include "platform/sql/reads.h"
 
+#include <deque>
+#include <vector>
+
 namespace halvane::platform {
 
 /// The shared runs of one observed statement. A result is numbered by the changes that had been announced at its start.
@@ -79,18 +82,87 @@ class SqlExecutors::Observation : public std::enable_shared_from_this<Observatio
   std::exception_ptr failure_;
 };
 
+/// Commits the waiting transactions together, since it is the commit that waits for the disk.
+class SqlExecutors::Writer : public std::enable_shared_from_this<Writer> {
+ public:
+  explicit Writer(std::shared_ptr<sql::Driver> driver) : driver_(std::move(driver)) {}
+
+  Task<> enqueue(std::function<void()> body) {
+    const OneShot<> committed;
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.push_back({std::move(body), committed});
+    }
+    executor_.post([self = shared_from_this()] { self->commitWaiting(); });
+    return committed.wait();
+  }
+
+ private:
+  /// Keeps a long burst from holding back its first results.
+  static constexpr std::size_t kMostInOneCommit = 256;
+
+  struct Transaction {
+    std::function<void()> body;
+    OneShot<> committed;
+    std::exception_ptr failure;
+  };
+
+  void commitWaiting() {
+    auto group = takeGroup();
+    if (group.empty()) return;
+    std::exception_ptr failureOfAll;
+    try {
+      driver_->transaction([&] {
+        if (group.size() == 1) return group.front().body();
+        for (auto& each : group) each.failure = runInSavepoint(each.body);
+      });
+    } catch (const std::exception&) {
+      failureOfAll = std::current_exception();
+    }
+    for (const auto& each : group) {
+      if (const auto failure = each.failure ? each.failure : failureOfAll) {
+        each.committed.fail(failure);
+      } else {
+        each.committed.complete();
+      }
+    }
+  }
+
+  std::vector<Transaction> takeGroup() {
+    std::vector<Transaction> group;
+    std::lock_guard lock(mutex_);
+    for (; !waiting_.empty() && group.size() < kMostInOneCommit; waiting_.pop_front()) {
+      group.push_back(std::move(waiting_.front()));
+    }
+    return group;
+  }
+
+  /// Gives the body's failure. It throws if SQLite has given up the whole transaction, as it does on a full disk.
+  std::exception_ptr runInSavepoint(const std::function<void()>& body) const {
+    std::exception_ptr failure;
+    driver_->execute({.text = "SAVEPOINT one"});
+    try {
+      body();
+    } catch (const std::exception&) {
+      failure = std::current_exception();
+      driver_->execute({.text = "ROLLBACK TO one"});
+    }
+    driver_->execute({.text = "RELEASE one"});
+    return failure;
+  }
+
+  const std::shared_ptr<sql::Driver> driver_;
+  const Executor executor_ = Executor::blocking();
+  std::mutex mutex_;
+  std::deque<Transaction> waiting_;
+};
+
+SqlExecutors::SqlExecutors(std::shared_ptr<sql::Driver> driver)
+    : driver_(std::move(driver)), writer_(std::make_shared<Writer>(driver_)) {}
+
 Task<> SqlExecutors::transact(std::function<void()> body) const {
   throwIfCancelled();
-  const OneShot<> committed;
-  writer_.post([driver = driver_, body = std::move(body), committed] {
-    try {
-      driver->transaction(body);
-      committed.complete();
-    } catch (const std::exception&) {
-      committed.fail(std::current_exception());
-    }
-  });
-  return committed.wait();
+  return writer_->enqueue(std::move(body));
 }
 
 Stream<std::shared_ptr<const void>> SqlExecutors::observe(sql::Statement statement, std::type_index type, Run run) {

@@ -21,10 +21,11 @@ class SqlExecutors : public std::enable_shared_from_this<SqlExecutors> {
  public:
   using Run = std::function<std::shared_ptr<const void>()>;
 
-  explicit SqlExecutors(std::shared_ptr<sql::Driver> driver) : driver_(std::move(driver)) {}
+  explicit SqlExecutors(std::shared_ptr<sql::Driver> driver);
 
   /// Queues `body` as a transaction, inside this call, so that transactions keep the order of their calls. It runs
-  /// whether or not the returned task, which waits for the commit, is awaited or cancelled.
+  /// whether or not the returned task, which waits for the commit, is awaited or cancelled. Transactions that queue up
+  /// share a commit, and each still fails alone.
   Task<> transact(std::function<void()> body) const;
 
   /// The results of `run`: one at once, and one after each change to a table of `statement`. Changes merge while a run
@@ -33,12 +34,13 @@ class SqlExecutors : public std::enable_shared_from_this<SqlExecutors> {
 
  private:
   class Observation;
+  class Writer;
   using Key = std::tuple<std::string, std::vector<sql::Value>, std::type_index>;
 
   std::shared_ptr<Observation> observationOf(const sql::Statement& statement, std::type_index type, const Run& run);
 
   const std::shared_ptr<sql::Driver> driver_;
-  const Executor writer_ = Executor::blocking();
+  const std::shared_ptr<Writer> writer_;
   const Executor reader_ = Executor::blocking();
 
   std::mutex mutex_;
