@@ -1,10 +1,13 @@
 #include <fstream>
+#include <future>
 
 #include <gmock/gmock.h>
 
 #include <halvane/member_database.h>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/reads.h"
+#include "runtime/scope.h"
 #include "tests/support/test_platform.h"
 
 namespace halvane::test {
@@ -41,6 +44,27 @@ TEST_F(DatabaseTest, TheFirstStatementCreatesTheFile) {
   EXPECT_THAT(raw("PRAGMA user_version"), ElementsAre("7"));
   EXPECT_THAT(raw("PRAGMA journal_mode"), ElementsAre("wal"));
   EXPECT_THAT(raw("SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"), ElementsAre("9"));
+}
+
+TEST_F(DatabaseTest, OfTransactionsThatShareACommitOnlyTheFailedOneIsUndone) {
+  const auto executors = std::make_shared<platform::SqlExecutors>(driver);
+  const auto insert = [&](std::string userId) {
+    return executors->transact([=, this] {
+      members.insertOrIgnoreMeetingMember(std::nullopt, row(userId));
+      if (userId == "bad") throw sql::Error("Refused");
+    });
+  };
+  std::promise<void> allQueued;
+  auto holdingBack = executors->transact([gate = allQueued.get_future().share()] { gate.wait(); });
+  auto before = insert("before");
+  auto bad = insert("bad");
+  auto after = insert("after");
+  allQueued.set_value();
+
+  blockOn(std::move(before));
+  EXPECT_THROW(blockOn(std::move(bad)), sql::Error);
+  blockOn(std::move(after));
+  EXPECT_THAT(raw("SELECT userId FROM MeetingsMemberEntity ORDER BY pkId"), ElementsAre("before", "after"));
 }
 
 class MigrationTest : public DatabaseTest, public testing::WithParamInterface<int> {};
