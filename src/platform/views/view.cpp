@@ -80,8 +80,10 @@ VideoView::VideoView(std::function<void(ViewSize)> onVideoSizeChanged)
 VideoView::~VideoView() = default;
 
 Observable<VideoFrame> VideoView::frames() const {
-  return observableOf(picture_->frame.stream().filterMap(
-      [](const std::shared_ptr<const VideoFrame>& frame) { return frame ? std::optional(*frame) : std::nullopt; }));
+  const auto showing = picture_->frame.stream().filterMap(
+      [](const std::shared_ptr<const VideoFrame>& frame) { return frame ? std::optional(*frame) : std::nullopt; });
+  // Read on the main thread itself, so that a frame wakes one thread and is the latest when it gets there.
+  return observableOf(showing, Executor::mainThread());
 }
 
 // Runs on the decoder's or the camera's thread, under the media engine's locks, so it calls nobody from here.
