@@ -1,8 +1,7 @@
 #include <fmt/format.h>
-#include <malloc.h>
-
 #include "bench/figures.h"
 #include "bench/harness/call.h"
+#include "bench/harness/live_heap.h"
 #include "bench/harness/timing.h"
 
 namespace halvane::bench {
@@ -15,10 +14,7 @@ constexpr int kCycles = 200;
 /// Lets the last log upload finish, and the closed connections' threads end.
 constexpr auto kRest = 2s;
 
-double liveHeapKib(Host&) {
-  const auto heap = mallinfo2();
-  return static_cast<double>(heap.uordblks + heap.hblkhd) / 1024;
-}
+double liveHeapKib(Host&) { return static_cast<double>(liveHeap()) / 1024; }
 
 int entriesOf(Host&, const std::string& directory) {
   return static_cast<int>(std::ranges::distance(std::filesystem::directory_iterator(directory)));
@@ -44,7 +40,9 @@ Holdings afterCycles(const Call& call, int count) {
 }  // namespace
 
 Figures measureCycles() {
+  countHeap(true);
   const Call call;  // It has made the first cycle.
+  countHeap(false);
   const auto early = afterCycles(call, kFirstCycles - 1);
   const auto late = afterCycles(call, kCycles - kFirstCycles);
 
