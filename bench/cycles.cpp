@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+
 #include "bench/figures.h"
 #include "bench/harness/call.h"
 #include "bench/harness/live_heap.h"
@@ -11,8 +12,8 @@ using namespace std::chrono_literals;
 
 constexpr int kFirstCycles = 20;
 constexpr int kCycles = 200;
-/// Lets the last log upload finish, and the closed connections' threads end.
-constexpr auto kRest = 2s;
+/// The timers of a closed WebRTC connection stay queued until they are due, which takes up to a minute.
+constexpr auto kRest = 62s;
 
 double liveHeapKib(Host&) { return static_cast<double>(liveHeap()) / 1024; }
 
