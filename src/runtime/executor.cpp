@@ -4,12 +4,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <pthread.h>
 
 #include "logging/client_log.h"
@@ -101,11 +101,49 @@ struct PoolQueue : Executor::Queue {
   void push(Work work) override { asio::post(ioContext(), std::move(work)); }
 };
 
-struct StrandQueue : Executor::Queue {
-  explicit StrandQueue(asio::io_context& context) : strand(asio::make_strand(context)) {}
-  void push(Work work) override { asio::post(strand, std::move(work)); }
+/// Unlike Asio's strand, it stays on its thread while it has work: a move to another thread costs more than most work.
+class StrandQueue : public Executor::Queue, public std::enable_shared_from_this<StrandQueue> {
+ public:
+  explicit StrandQueue(asio::io_context& context) : context_(context) {}
 
-  asio::strand<asio::io_context::executor_type> strand;
+  void push(Work work) override {
+    std::unique_lock lock(mutex_);
+    waiting_.push_back(std::move(work));
+    if (std::exchange(isScheduled_, true)) return;
+    lock.unlock();
+    schedule();
+  }
+
+ private:
+  /// After so much work in a row, whatever else waits for a thread has its turn.
+  static constexpr int kTurn = 256;
+
+  void schedule() {
+    asio::post(context_, [self = shared_from_this()] { self->runTurn(); });
+  }
+
+  void runTurn() {
+    for (int done = 0; done < kTurn && !context_.stopped(); ++done) {
+      auto work = takeNext();
+      if (!work) return;
+      work();
+    }
+    schedule();
+  }
+
+  Work takeNext() {
+    std::lock_guard lock(mutex_);
+    isScheduled_ = !waiting_.empty();
+    if (!isScheduled_) return {};
+    auto next = std::move(waiting_.front());
+    waiting_.pop_front();
+    return next;
+  }
+
+  asio::io_context& context_;
+  std::mutex mutex_;
+  std::deque<Work> waiting_;
+  bool isScheduled_ = false;
 };
 
 struct MainQueue : Executor::Queue {
