@@ -27,9 +27,7 @@ std::string decode(std::string_view text) {
 
 }  // namespace
 
-std::string Request::path() const {
-  return target.substr(0, target.find('?'));
-}
+std::string Request::path() const { return target.substr(0, target.find('?')); }
 
 Pairs Request::parameters() const {
   Pairs pairs;
@@ -57,17 +55,13 @@ std::optional<std::string> Request::header(std::string_view name) const {
   return std::nullopt;
 }
 
-bool Request::isUpgrade() const {
-  return equalsIgnoringCase(header("Upgrade").value_or(""), "websocket");
-}
+bool Request::isUpgrade() const { return equalsIgnoringCase(header("Upgrade").value_or(""), "websocket"); }
 
 Matcher pathEndsWith(std::string suffix) {
   return [suffix = std::move(suffix)](const Request& request) { return request.path().ends_with(suffix); };
 }
 
-Matcher upgrades() {
-  return &Request::isUpgrade;
-}
+Matcher upgrades() { return &Request::isUpgrade; }
 
 Response Response::json(std::string body, int status) {
   return {.status = status, .headers = {{"Content-Type", "application/json"}}, .body = std::move(body)};

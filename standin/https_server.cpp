@@ -8,9 +8,7 @@
 namespace halvane::standin {
 namespace {
 
-bool picks(const Matcher& matcher, const Request& request) {
-  return !matcher || matcher(request);
-}
+bool picks(const Matcher& matcher, const Request& request) { return !matcher || matcher(request); }
 
 Exchange::Handler responder(Response response) {
   return [response = std::move(response)](const std::shared_ptr<Exchange>& exchange) { exchange->respond(response); };

@@ -20,9 +20,7 @@ struct Loop::State {
 
 Loop::Loop() : state_(std::make_unique<State>()) {}
 
-Loop::~Loop() {
-  stop();
-}
+Loop::~Loop() { stop(); }
 
 void Loop::post(std::function<void()> work) {
   const std::lock_guard lock(state_->mutex);
@@ -37,12 +35,8 @@ void Loop::stop() {
   if (state_->thread.joinable()) state_->thread.join();
 }
 
-asio::io_context& Loop::context() {
-  return state_->context;
-}
+asio::io_context& Loop::context() { return state_->context; }
 
-bool Loop::isCurrent() const {
-  return state_->context.get_executor().running_in_this_thread();
-}
+bool Loop::isCurrent() const { return state_->context.get_executor().running_in_this_thread(); }
 
 }  // namespace halvane::standin

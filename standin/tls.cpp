@@ -162,13 +162,9 @@ TlsListener::~TlsListener() {
   cutConnections();
 }
 
-std::uint16_t TlsListener::port() const {
-  return state_->acceptor.local_endpoint().port();
-}
+std::uint16_t TlsListener::port() const { return state_->acceptor.local_endpoint().port(); }
 
-int TlsListener::connectionCount() const {
-  return state_->count;
-}
+int TlsListener::connectionCount() const { return state_->count; }
 
 void TlsListener::cutConnections() {
   for (const auto& weak : std::exchange(state_->connections, {})) {
@@ -176,8 +172,6 @@ void TlsListener::cutConnections() {
   }
 }
 
-void TlsListener::setAccepting(bool accepting) {
-  state_->accepting = accepting;
-}
+void TlsListener::setAccepting(bool accepting) { state_->accepting = accepting; }
 
 }  // namespace halvane::standin

@@ -199,13 +199,9 @@ void WebSocket::close(int code, std::string reason) {
   enqueue([code, reason = std::move(reason)](Session& session) { session.close(code, reason); });
 }
 
-void WebSocket::cut() {
-  enqueue(&Session::cut);
-}
+void WebSocket::cut() { enqueue(&Session::cut); }
 
-void WebSocket::fallSilent() {
-  enqueue(&Session::fallSilent);
-}
+void WebSocket::fallSilent() { enqueue(&Session::fallSilent); }
 
 std::vector<Frame> WebSocket::frames() const {
   return received_.read([](const Received& received) { return received.frames; });

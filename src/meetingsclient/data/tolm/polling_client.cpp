@@ -72,7 +72,8 @@ Task<Result<>> TolmPollingClient::resultOf(std::shared_ptr<const Registration> r
 
 Task<> TolmPollingClient::openSession() {
   const auto credentials = co_await settings_.protocol->getCredentials();
-  const auto response = co_await withTimeout(kRegistrationTimeout, apiHandler_.registerClient(registerQuery(credentials)));
+  const auto response =
+      co_await withTimeout(kRegistrationTimeout, apiHandler_.registerClient(registerQuery(credentials)));
   const auto envelopes = dataOrThrow(toOndriMeetingsClientResultInternal(response)).value_or(Envelopes());
 
   bool isOpen = false;
