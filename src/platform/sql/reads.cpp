@@ -178,7 +178,7 @@ std::shared_ptr<SqlExecutors::Observation> SqlExecutors::observationOf(const sql
   auto& known = observations_[{statement.text, statement.arguments, type}];
   auto observation = known.lock();
   if (!observation) {
-    known = observation = std::make_shared<Observation>(reader_, run);
+    known = observation = std::make_shared<Observation>(Executor::blocking(), run);
     observation->listenTo(*driver_, statement.tables);
   }
   return observation;

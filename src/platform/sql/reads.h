@@ -29,7 +29,8 @@ class SqlExecutors : public std::enable_shared_from_this<SqlExecutors> {
   Task<> transact(std::function<void()> body) const;
 
   /// The results of `run`: one at once, and one after each change to a table of `statement`. Changes merge while a run
-  /// is under way or nobody asks, and all who observe the same statement for the same type share their runs.
+  /// is under way or nobody asks, and all who observe the same statement for the same type share their runs. Runs of
+  /// different statements go side by side.
   Stream<std::shared_ptr<const void>> observe(sql::Statement statement, std::type_index type, Run run);
 
  private:
@@ -41,7 +42,6 @@ class SqlExecutors : public std::enable_shared_from_this<SqlExecutors> {
 
   const std::shared_ptr<sql::Driver> driver_;
   const std::shared_ptr<Writer> writer_;
-  const Executor reader_ = Executor::blocking();
 
   std::mutex mutex_;
   std::map<Key, std::weak_ptr<Observation>> observations_;

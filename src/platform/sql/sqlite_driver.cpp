@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -31,13 +33,10 @@ class SqliteDriver final : public sql::Driver, public std::enable_shared_from_th
   void query(const sql::Statement& statement, const std::function<void(const sql::Row&)>& readRow) override {
     if (isInTransaction()) return writer_->run(statement, readRow);
     if (!isOpen_) transaction([] {});
-    std::lock_guard lock(readerMutex_);
-    if (!reader_) {
-      SqliteConnection connection(file_);
-      connection.run("PRAGMA query_only = 1");
-      reader_ = std::move(connection);
-    }
-    reader_->run(statement, readRow);
+    auto reader = takeReader();
+    reader->run(statement, readRow);
+    std::lock_guard lock(readersMutex_);
+    idleReaders_.push_back(std::move(reader));
   }
 
   void transaction(const std::function<void()>& body) override {
@@ -70,6 +69,21 @@ class SqliteDriver final : public sql::Driver, public std::enable_shared_from_th
     sql::Tables tables;
     std::function<void()> tell;
   };
+
+  /// An idle reader, or a new one. With a write-ahead log, readers on connections of their own run side by side.
+  std::unique_ptr<SqliteConnection> takeReader() {
+    {
+      std::lock_guard lock(readersMutex_);
+      if (!idleReaders_.empty()) {
+        auto reader = std::move(idleReaders_.back());
+        idleReaders_.pop_back();
+        return reader;
+      }
+    }
+    auto reader = std::make_unique<SqliteConnection>(file_);
+    reader->run("PRAGMA query_only = 1");
+    return reader;
+  }
 
   bool isInTransaction() const { return writingThread_ == std::this_thread::get_id(); }
 
@@ -115,8 +129,8 @@ class SqliteDriver final : public sql::Driver, public std::enable_shared_from_th
   std::optional<SqliteConnection> writer_;
   sql::Tables changed_;
 
-  std::mutex readerMutex_;
-  std::optional<SqliteConnection> reader_;
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
 
   std::mutex listenersMutex_;
   std::list<Listener> listeners_;
