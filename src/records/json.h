@@ -109,6 +109,8 @@ void read(JsonReader& in, T& out, bool mayBeEmbedded) {
   } else if constexpr (std::same_as<T, JsonObject>) {
     out.clear();
     in.readObject([&](const std::string& key) { out.insert_or_assign(key, in.readRaw()); });
+  } else if constexpr (std::same_as<T, JsonText>) {
+    out.text = in.readSpan();
   } else if constexpr (std::same_as<T, JsonArrayText>) {
     JsonArray array;
     read(in, array);
@@ -188,6 +190,8 @@ JsonValue toJson(const T& item, const JsonSettings& settings) {
     return item;
   } else if constexpr (std::same_as<T, JsonArrayText>) {
     return parseStrict(item.text);
+  } else if constexpr (std::same_as<T, JsonText>) {
+    return parseLenient(item.text);
   } else if constexpr (Text<T>) {
     return JsonValue(std::string_view(item));
   } else if constexpr (Enum<T>) {

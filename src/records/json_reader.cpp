@@ -126,7 +126,17 @@ JsonObject JsonReader::readRawObject() {
   return object;
 }
 
-void JsonReader::skipValue() { readRaw(); }
+std::string_view JsonReader::readSpan() {
+  const auto start = (peek(), offset_);
+  skipValue();
+  return text_.substr(start, offset_ - start);
+}
+
+void JsonReader::skipValue() {
+  if (peek() == '{') return readObject([&](const std::string&) { skipValue(); });
+  if (peek() == '[') return readArray([&] { skipValue(); });
+  readRaw();
+}
 
 void JsonReader::expectEnd() {
   peek();

@@ -32,6 +32,8 @@ class JsonReader {
   double readFraction();
 
   JsonValue readRaw();
+  /// The text of the next value, which is checked but not built.
+  std::string_view readSpan();
   void skipValue();
   void expectEnd();
 

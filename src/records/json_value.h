@@ -15,6 +15,13 @@ using JsonValue = boost::json::value;
 using JsonObject = boost::json::object;
 using JsonArray = boost::json::array;
 
+/// A JSON value kept as the text it came in, for one that is handed on whole and read later, if at all.
+struct JsonText {
+  std::string text = "null";
+
+  bool operator==(const JsonText&) const = default;
+};
+
 /// Names what was wrong, the key and the offset. It never quotes the input, since errors are logged and uploaded.
 struct JsonError : OndriMeetingsClientException {
   using OndriMeetingsClientException::OndriMeetingsClientException;

@@ -60,6 +60,17 @@ TEST(JsonTest, AnErrorNamesKeyAndOffsetAndNeverQuotesTheInput) {
   EXPECT_THAT([] { parseStrict("{SECRET:1}"); }, testing::ThrowsMessage<JsonError>(Not(HasSubstr("SECRET"))));
 }
 
+TEST(JsonTest, KeepsAValueAsItsTextAndStillChecksIt) {
+  EXPECT_EQ(decode<std::vector<JsonText>>(R"([ {a: [1, "x,]"]} ,2,"s" , null])"),
+            (std::vector<JsonText>{{R"({a: [1, "x,]"]})"}, {"2"}, {R"("s")"}, {"null"}}));
+  EXPECT_EQ(encode(std::vector{JsonText{"{a: [1]}"}}, KivJson), R"([{"a":[1]}])");
+
+  const std::string bad[] = {"[{a:}]", "[[1,]]", "[\"\xC0\xAF\"]", "[" + std::string(100'000, '[')};
+  for (const auto& text : bad) {
+    EXPECT_THROW(decode<std::vector<JsonText>>(text), JsonError);
+  }
+}
+
 TEST(JsonTest, TheSocketsSettingsCoerceAndWriteDefaults) {
   EXPECT_EQ(decode<Sample>(R"({"large":null,"mood":"NEW"})", KivJson), Sample());
   EXPECT_EQ(encode(Sample(), KivJson), R"({"large":-1,"is_flag":false,"mood":"CALM","seats":[],"names":{}})");

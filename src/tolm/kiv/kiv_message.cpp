@@ -5,8 +5,9 @@
 
 namespace halvane {
 
-std::string payloadText(const std::optional<JsonValue>& payload) {
-  return kiv::withoutKeys(writeCompact(payload.value_or(nullptr)));
+std::string payloadText(const std::optional<JsonText>& payload) {
+  // Written anew, so that no spelling of a key can slip past the masks.
+  return kiv::withoutKeys(writeCompact(parseLenient(payload.value_or(JsonText()).text)));
 }
 
 KivBatch decodeKivBatch(std::string_view text) { return decode<KivBatch>(text, KivJson); }

@@ -20,9 +20,9 @@ struct KivMessage {
   std::int32_t status = -1;
   /// Zero and below are system messages. The default, -1, asks for a reconnection.
   std::int32_t type = -1;
-  /// For a push event, an object whose "opr" names it.
-  std::optional<JsonValue> data;
-  std::optional<JsonValue> error;
+  /// For a push event, an object whose "opr" names it. Kept as text, since an event is read once, by its handler.
+  std::optional<JsonText> data;
+  std::optional<JsonText> error;
   bool retry = false;
   std::string productId;
   std::int64_t sequence = -1;
@@ -30,7 +30,7 @@ struct KivMessage {
 };
 
 /// A payload's JSON text, with a ticket or an "xa" only as present or absent.
-std::string payloadText(const std::optional<JsonValue>& payload);
+std::string payloadText(const std::optional<JsonText>& payload);
 
 template <>
 inline constexpr auto fields<KivMessage> = Fields{

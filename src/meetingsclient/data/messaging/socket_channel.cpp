@@ -94,8 +94,8 @@ class SocketChannel final : public ChannelBase {
   static void logState(const KivSocket::ConnectionState& state) {
     ClientLog::d("VrelKiv", "connectionState={}", state.toString());
     const auto* up = std::get_if<KivSocket::Connected>(&state.kind);
-    const auto* data = up && up->message.data ? up->message.data->if_object() : nullptr;
-    if (const auto* rsid = data ? data->if_contains("rsid") : nullptr) {
+    const auto data = up && up->message.data ? parseLenient(up->message.data->text) : JsonValue();
+    if (const auto* rsid = data.is_object() ? data.get_object().if_contains("rsid") : nullptr) {
       addOndriLog(Category::TOLM_CONNECTION, Phase::COMPLETED, {.info2 = textOf(primitiveText(*rsid))});
     }
   }

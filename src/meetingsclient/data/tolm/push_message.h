@@ -16,9 +16,9 @@ struct PushMessage {
   bool operator==(const PushMessage&) const = default;
 };
 
-/// The event in the "msg" of a socket message; absent unless that is an object with "opr".
+/// The event in the "msg" of a socket message, handed on as it came; absent unless that is an object with "opr".
 /// Throws `JsonError` if "opr" is an object or an array.
-std::optional<PushMessage> pushMessageIn(const JsonValue& msg);
+std::optional<PushMessage> pushMessageIn(JsonText msg);
 
 /// The same for a text from the host's own messaging session, which is handed on as it came.
 /// Also throws if the text is not an object in standard JSON.

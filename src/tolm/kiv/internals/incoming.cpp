@@ -10,7 +10,8 @@ namespace {
 /// The text of a member of the message's data; absent if either is missing or null.
 std::optional<std::string> memberOf(const KivMessage& message, std::string_view key) {
   if (!message.data) return std::nullopt;
-  const auto* object = message.data->if_object();
+  const auto data = parseLenient(message.data->text);
+  const auto* object = data.if_object();
   if (!object) throw JsonError("The data of a system message are not an object");
   const auto* member = object->if_contains(key);
   if (!member || member->is_null()) return std::nullopt;

@@ -221,14 +221,19 @@ TEST(Catalogue, AHostCanReadAndWriteTheRemovalRecord) {
   EXPECT_FALSE(HandleRemoveUserResponse::fromJson("{userIds:u1}").isSuccess());
 }
 
-TEST(PushMessage, IsCompactFromTheSocketAndUntouchedFromTheHost) {
+TEST(PushMessage, IsHandedOnAsItCame) {
   const std::string text = R"({ "b": 1, "opr": 5 })";
-  EXPECT_EQ(pushMessageIn(parseStrict(text)), PushMessage("5", R"({"b":1,"opr":5})"));
+  const std::string lenient = R"({b: [1, {opr: 2}], opr: handleUserIn})";
+  EXPECT_EQ(pushMessageIn({lenient}), PushMessage("handleUserIn", lenient));
+  EXPECT_EQ(pushMessageIn({text}), PushMessage("5", text));
   EXPECT_EQ(pushMessageFromHost(text), PushMessage("5", text));
   EXPECT_EQ(pushMessageFromHost(R"({"opr":null})")->opr, "null");
 
-  for (const auto* other : {"{}", R"({"a":1})", R"("opr")", "null"}) EXPECT_FALSE(pushMessageIn(parseStrict(other)));
+  for (const auto* other : {"{}", R"({"a":{"opr":1}})", R"("opr")", "null", "[]"}) {
+    EXPECT_FALSE(pushMessageIn({other})) << other;
+  }
   EXPECT_FALSE(pushMessageFromHost("{}"));
+  EXPECT_THROW(pushMessageIn({R"({"opr":{}})"}), JsonError);
   for (const auto* bad : {"{opr:x}", "[]", R"({"opr":{}})"}) EXPECT_THROW(pushMessageFromHost(bad), JsonError) << bad;
 }
 

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& envelope : decode<std::vector<OndriTolmResponse>>(text)) {
       const JsonValue message = envelope.ondriBaseTolmMessage.value_or(JsonObject());
       readOrRefuse([&] { fromJson<OndriTolmRegisterMsgResponse>(message); });
-      if (const auto event = pushMessageIn(message)) decodePushEvent(event->opr, event->message);
+      if (const auto event = pushMessageIn({writeCompact(message)})) decodePushEvent(event->opr, event->message);
     }
   });
   return 0;
