@@ -6,10 +6,7 @@
 namespace halvane {
 
 DataChannelConnection::DataChannelConnection(const Scope& parent, TolmConnected tolmConnected)
-    : MediaConnection(parent,
-                      {.tag = kTag,
-                       .streamValue = OndriLog::AdditionalInfo2::DATA_CHANNEL,
-                       .candidateLineSuffix = ", isReachabilityTest=false"},
+    : MediaConnection(parent, {.tag = kTag, .candidateLineSuffix = ", isReachabilityTest=false"},
                       std::move(tolmConnected)) {}
 
 void DataChannelConnection::equip() {

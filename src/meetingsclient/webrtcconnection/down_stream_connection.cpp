@@ -14,13 +14,6 @@ using enum MediaConnectionMode;
 
 constexpr std::string_view kTag = "DownStreamConnection";
 
-std::string streamValueOf(MediaConnectionMode mode) {
-  using Stream = OndriLog::AdditionalInfo2;
-  return mode == AUDIO   ? Stream::AUDIO_DOWNSTREAM
-         : mode == VIDEO ? Stream::VIDEO_DOWNSTREAM
-                         : Stream::SCREEN_SHARE_DOWNSTREAM;
-}
-
 template <class... Args>
 void debug(fmt::format_string<Args...> format, Args&&... args) {
   Log::d(kDefaultTag, fmt::format("{} {}", kTag, fmt::format(format, std::forward<Args>(args)...)));
@@ -39,7 +32,6 @@ DownStreamConnection::DownStreamConnection(const Scope& parent, MediaConnectionM
     : MediaConnection(parent,
                       {.tag = kTag,
                        .mode = mode,
-                       .streamValue = streamValueOf(mode),
                        .peerConnectionStats = std::move(peerConnectionStats),
                        .connectionType = PeerConnectionStats::ConnectionType::DOWN_STREAM},
                       std::move(tolmConnected)),

@@ -15,6 +15,21 @@ bool holds(const IceCandidate& candidate, std::string_view type) {
   return candidate.sdp.find(type) != std::string::npos;
 }
 
+/// A connection without a mode carries the data channel.
+std::string streamValueOf(std::optional<MediaConnectionMode> mode, PeerConnectionStats::ConnectionType type) {
+  using Stream = OndriLog::AdditionalInfo2;
+  using enum MediaConnectionMode;
+  if (!mode) return Stream::DATA_CHANNEL;
+  if (type == PeerConnectionStats::ConnectionType::UP_STREAM) {
+    return mode == AUDIO   ? Stream::AUDIO_UPSTREAM
+           : mode == VIDEO ? Stream::VIDEO_UPSTREAM
+                           : Stream::SCREEN_SHARE_UPSTREAM;
+  }
+  return mode == AUDIO   ? Stream::AUDIO_DOWNSTREAM
+         : mode == VIDEO ? Stream::VIDEO_DOWNSTREAM
+                         : Stream::SCREEN_SHARE_DOWNSTREAM;
+}
+
 Task<std::optional<RtcStatsReport>> statsOf(std::weak_ptr<PeerConnection> weak) {
   const auto peerConnection = weak.lock();
   co_return peerConnection ? co_await peerConnection->getStats() : std::nullopt;
@@ -34,6 +49,7 @@ PeerConnectionStats::MediaType toMediaType(MediaConnectionMode mode) {
 MediaConnection::MediaConnection(const Scope& parent, Traits traits, TolmConnected tolmConnected)
     : traits_(std::move(traits)),
       scope_(parent, parent.executor()),
+      streamValue_(streamValueOf(traits_.mode, traits_.connectionType)),
       tolmConnected_(std::move(tolmConnected)),
       modeLabel_(traits_.mode ? fmt::format("mediaConnectionMode={}, ", nameOf(*traits_.mode)) : "") {}
 
@@ -273,7 +289,7 @@ void MediaConnection::startReconnection() {
   subCategory_ = Category::RECONNECT;
   isReconnect_ = true;
   reconnectionAPISuccessDelay = {};
-  addOndriLog(Category::RECONNECT, Phase::INITIATED, {.info2 = traits_.streamValue});
+  addOndriLog(Category::RECONNECT, Phase::INITIATED, {.info2 = streamValue_});
   reconnectionJob_.cancel();
   reconnectionJob_ = launch(recovery_, reconnectionLoop());
 }
@@ -314,7 +330,7 @@ void MediaConnection::logCandidate(const IceCandidate& candidate) const {
 }
 
 void MediaConnection::logStep(std::string step) const {
-  addOndriLog(subCategory_, Phase::INTERMEDIATE, {.info2 = traits_.streamValue, .info3 = std::move(step)});
+  addOndriLog(subCategory_, Phase::INTERMEDIATE, {.info2 = streamValue_, .info3 = std::move(step)});
 }
 
 template <class State>
@@ -322,9 +338,8 @@ void MediaConnection::logState(State state, bool isCurrent) {
   scope_.launch([this, self = shared_from_this(), state, isCurrent]() -> Task<> {
     const auto label = fmt::format("{} {}isReconnect={}", nameOf(state), modeLabel_, isReconnect_);
     const std::weak_ptr peerConnection = isCurrent ? peerConnection_ : nullptr;
-    co_await addOndriLog(
-        subCategory_, Phase::INTERMEDIATE, state,
-        {traits_.streamValue, std::string(traits_.tag), label, std::bind_front(statsOf, peerConnection)});
+    co_await addOndriLog(subCategory_, Phase::INTERMEDIATE, state,
+                         {streamValue_, std::string(traits_.tag), label, std::bind_front(statsOf, peerConnection)});
   });
 }
 

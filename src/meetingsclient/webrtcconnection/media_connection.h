@@ -49,7 +49,7 @@ class MediaConnection : public std::enable_shared_from_this<MediaConnection> {
   bool isReconnect() const { return isReconnect_; }
   Category subCategory() const { return subCategory_; }
   /// What the event log calls this connection.
-  const std::string& streamValue() const { return traits_.streamValue; }
+  const std::string& streamValue() const { return streamValue_; }
 
   std::optional<TurnDetails> turnDetails;
   std::shared_ptr<MediaConnectionListener> listener;
@@ -64,7 +64,6 @@ class MediaConnection : public std::enable_shared_from_this<MediaConnection> {
     std::string_view tag;
     /// Absent for the data channel.
     std::optional<MediaConnectionMode> mode;
-    std::string streamValue;
     /// ICE Failed starts the reconnection without the two seconds' grace that Disconnected has.
     bool failsAtOnce = false;
     /// Null for a connection that is not sampled.
@@ -165,6 +164,7 @@ class MediaConnection : public std::enable_shared_from_this<MediaConnection> {
   template <class State>
   void logState(State state, bool isCurrent = true);
 
+  const std::string streamValue_;
   const TolmConnected tolmConnected_;
   /// How a log line names the mode, if there is one.
   const std::string modeLabel_;

@@ -20,9 +20,7 @@ class Probe final : public MediaConnection {
  public:
   Probe(const Scope& parent, TolmConnected tolmConnected, Verdict entry, Channel<Verdict> verdicts)
       : MediaConnection(parent,
-                        {.tag = DataChannelConnection::kTag,
-                         .streamValue = OndriLog::AdditionalInfo2::DATA_CHANNEL,
-                         .candidateLineSuffix = ", isReachabilityTest=true"},
+                        {.tag = DataChannelConnection::kTag, .candidateLineSuffix = ", isReachabilityTest=true"},
                         std::move(tolmConnected)),
         pending_(std::move(entry)),
         verdicts_(std::move(verdicts)) {}

@@ -13,13 +13,6 @@ using enum MediaConnectionMode;
 
 constexpr std::string_view kTag = "UpStreamConnection";
 
-std::string streamValueOf(MediaConnectionMode mode) {
-  using Stream = OndriLog::AdditionalInfo2;
-  return mode == AUDIO   ? Stream::AUDIO_UPSTREAM
-         : mode == VIDEO ? Stream::VIDEO_UPSTREAM
-                         : Stream::SCREEN_SHARE_UPSTREAM;
-}
-
 template <class Track>
 std::shared_ptr<Track> openTrack(const UserMediaRequest& request, bool enabled) {
   auto track = std::dynamic_pointer_cast<Track>(MediaDevices::getUserMedia(request).getTrackById(request.trackId));
@@ -49,7 +42,6 @@ UpStreamConnection::UpStreamConnection(const Scope& parent, MediaConnectionMode 
     : MediaConnection(parent,
                       {.tag = kTag,
                        .mode = mode,
-                       .streamValue = streamValueOf(mode),
                        .failsAtOnce = true,
                        .peerConnectionStats = std::move(peerConnectionStats),
                        .connectionType = PeerConnectionStats::ConnectionType::UP_STREAM},

@@ -57,6 +57,20 @@ TEST_F(Manager, WithoutConnectionsOnlyTheFlipAndTheUpStreamsFail) {
   EXPECT_THAT(start(Link::AudioDown).end.all(), ElementsAre("ended"));
 }
 
+TEST_F(Manager, EachConnectionNamesItsStreamInTheEventLog) {
+  std::vector<std::string> names;
+  on([&] {
+    const MediaConnection* connections[] = {
+        media->audioUpStreamConnection.get(),       media->videoUpStreamConnection.get(),
+        media->screenShareUpStreamConnection.get(), media->audioDownStreamConnection.get(),
+        media->videoDownStreamConnection.get(),     media->screenShareDownStreamConnection.get(),
+        media->dataChannelConnection.get()};
+    for (const auto* connection : connections) names.push_back(connection->streamValue());
+  });
+  EXPECT_THAT(names, ElementsAre("AUDIO_UPSTREAM", "VIDEO_UPSTREAM", "SS_UPSTREAM", "AUDIO_DOWNSTREAM",
+                                 "VIDEO_DOWNSTREAM", "SS_DOWNSTREAM", "DATACHANNEL_UPSTREAM"));
+}
+
 TEST_F(Manager, AMissingPermissionMakesNoTrack) {
   configurePlatform([](PlatformSettings& settings) {
     settings.microphonePermission = settings.cameraPermission = AuthorizationStatus::DENIED;
