@@ -256,5 +256,22 @@ TEST_F(Manager, TheReachabilityTestEndsAsSoonAsEveryVerdictIsIn) {
   EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
+TEST(MediaRecords, TextFormsShowOnlyWhetherThereIsAnSdpOrACandidate) {
+  const auto* kSecret = "a=ice-pwd:secret";
+  const OndriMeetingsMediaData offer{
+      .mediaOperation = MediaConnectionOperation::OFFER, .sdp = kSecret, .iceCandidate = IceCandidate{.sdp = kSecret}};
+  EXPECT_EQ(textOf(offer),
+            "OndriMeetingsMediaData(mediaOperation=OFFER, sdp=true, screenShareStreamId=null, reconnection=false, "
+            "retry=false, gridPageNumber=null, userIds=null, streamIds=null, streamIdUserId=null, "
+            "streamIdTimestamp=null, gridPageDetails=null, iceCandidate=true, iceConnectionState=null)");
+  EXPECT_THAT(
+      textOf(OndriMeetingsMediaData{.mediaOperation = MediaConnectionOperation::CONNECTED, .reconnection = true}),
+      testing::HasSubstr("(mediaOperation=CONNECTED, sdp=false, screenShareStreamId=null, reconnection=true, "
+                         "retry=false,"));
+  EXPECT_EQ(textOf(SetAnswerData{}), "SetAnswerData(iceCandidates=false, reconnection=false, subCategory=UNDEFINED)");
+  EXPECT_EQ(textOf(SetAnswerData{{kSecret}, true, Category::RECONNECT}),
+            "SetAnswerData(iceCandidates=true, reconnection=true, subCategory=RECONNECT)");
+}
+
 }  // namespace
 }  // namespace halvane::test
