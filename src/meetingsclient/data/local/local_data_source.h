@@ -141,10 +141,8 @@ class MeetingsLocalDataSource {
   Task<> clearMeetingMembers();
   Task<> changeWaitingRequestAsApproved(std::string confId, std::string userId);
   Task<> changeWaitingRequestsAsApproved(std::string confId, UserIds userIds);
-  Task<> changeAllWaitingRequestAsApproved(std::string confId);
   Task<> changeWaitingRequestAsRejected(std::string confId, std::string userId);
   Task<> changeWaitingRequestsAsRejected(std::string confId, UserIds userIds);
-  Task<> changeAllWaitingRequestAsRejected(std::string confId);
   Task<> deleteWaitingRequests(std::string confId, UserIds userIds);
   Task<> clearAllWaitingRequests();
   Task<> deleteSpeakRequest(std::string confId, std::string userId);

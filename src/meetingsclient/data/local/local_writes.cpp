@@ -282,20 +282,12 @@ Task<> Store::changeWaitingRequestsAsApproved(std::string confId, UserIds userId
   return write([=](const Tables& tables) { tables.waiting.changeRequestsAsApproved(confId, userIds); });
 }
 
-Task<> Store::changeAllWaitingRequestAsApproved(std::string confId) {
-  return write([=](const Tables& tables) { tables.waiting.changeAllWaitingRequestAsApproved(confId); });
-}
-
 Task<> Store::changeWaitingRequestAsRejected(std::string confId, std::string userId) {
   return write([=](const Tables& tables) { tables.waiting.changeRequestAsRejected(confId, userId); });
 }
 
 Task<> Store::changeWaitingRequestsAsRejected(std::string confId, UserIds userIds) {
   return write([=](const Tables& tables) { tables.waiting.changeRequestsAsRejected(confId, userIds); });
-}
-
-Task<> Store::changeAllWaitingRequestAsRejected(std::string confId) {
-  return write([=](const Tables& tables) { tables.waiting.changeAllWaitingRequestAsRejected(confId); });
 }
 
 Task<> Store::deleteWaitingRequests(std::string confId, UserIds userIds) {

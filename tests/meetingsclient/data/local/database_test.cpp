@@ -16,6 +16,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
+using testing::UnorderedElementsAre;
 
 MeetingsMemberEntity row(std::string userId, MemberRole role = MemberRole::PARTICIPANT) {
   return {{.confId = "c", .userId = userId, .name = userId, .role = role, .stagePosition = kOffStage}};
@@ -147,6 +148,7 @@ TEST_F(DatabaseTest, TheSelectsThatOnlyAHostUsesYieldTheirRecords) {
   database.meetingsMemberRingLogEntityQueries.insertOrIgnoreMeetingMemberRingLog(std::nullopt, "c", "a", true, 10);
   const auto& waiting = database.waitingRequestMemberEntityQueries;
   waiting.insertOrReplaceWaitingRequestMember(std::nullopt, "c", "w", RequestType::APPROVED_WAITING_ROOM, 1);
+  waiting.insertOrReplaceWaitingRequestMember(std::nullopt, "c", "p", RequestType::WAITING_ROOM, 2);
 
   EXPECT_THAT(members.getSortedUserIdsForGrid("c").executeAsList(), ElementsAre("b", "a"));
   EXPECT_EQ(toString(members.getStreamIdsForGrid("c", {"b", "x"}).executeAsOne()),
@@ -158,7 +160,14 @@ TEST_F(DatabaseTest, TheSelectsThatOnlyAHostUsesYieldTheirRecords) {
   EXPECT_EQ(members.getPageWiseGridMembers("c", std::nullopt).executeAsList().size(), 2);
   EXPECT_THROW(members.getGridMembers("c").executeAsOne(), sql::Error);
   EXPECT_EQ(database.meetingsMemberRingLogEntityQueries.isValidRingLogEntry(10, "c", "a").executeAsOne(), 0);
-  EXPECT_EQ(waiting.getRequestMemberAlreadyApprovedOrInWaitingRoomUserIdList("c").executeAsOne(), "w");
+  const auto admittedOrWaiting = [&] {
+    return waiting.getRequestMemberAlreadyApprovedOrInWaitingRoomUserIdList("c").executeAsList();
+  };
+  EXPECT_THAT(admittedOrWaiting(), UnorderedElementsAre("w", "p"));
+  waiting.changeAllWaitingRequestAsRejected("c");
+  EXPECT_THAT(admittedOrWaiting(), ElementsAre("w")) << "only the waiting are rejected";
+  waiting.changeAllWaitingRequestAsApproved("c");
+  EXPECT_THAT(admittedOrWaiting(), ElementsAre("w")) << "only the waiting are approved";
 }
 
 }  // namespace

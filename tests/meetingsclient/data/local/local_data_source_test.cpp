@@ -142,7 +142,8 @@ TEST_F(StoreTest, RequestsAreNewestFirstAndASharerIsListedOnce) {
   EXPECT_EQ(ids(store.getSpeakRequest("c")), "stranger a");
   EXPECT_EQ(now(store.getWaitingRequestMembersCount("c")), 2);
 
-  blockOn(allOf({store.changeAllWaitingRequestAsApproved("c"), store.deleteSpeakRequests("c", {"a"})}));
+  blockOn(
+      allOf({store.changeWaitingRequestsAsApproved("c", {"a", "stranger"}), store.deleteSpeakRequests("c", {"a"})}));
   EXPECT_THAT(now(store.getWaitingRoomRequestUserIds("c")), IsEmpty());
   EXPECT_FALSE(now(store.isMemberRequestedToSpeak("c", "a")));
   EXPECT_EQ(now(store.getSpeakRequestMembersCount("c")), 1);
