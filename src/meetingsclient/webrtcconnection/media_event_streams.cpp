@@ -260,8 +260,12 @@ MediaConnection* Manager::connectionOf(const Row& row) const {
 
 bool Manager::isAllMediaConnected() const {
   const auto isUp = [](const auto& connection) { return connection && connection->isConnected(); };
-  const bool sendsAudio = !PermissionsUtil::needAudioPermission() && getMicStatus();
-  const bool sendsVideo = !PermissionsUtil::needVideoPermission() && getCameraStatus();
+  // A listener's up-streams are never started, whatever its devices, so only a started one is waited for.
+  const auto isStarted = [](const auto& connection) { return connection && connection->hasPeerConnection(); };
+  const bool sendsAudio =
+      !PermissionsUtil::needAudioPermission() && getMicStatus() && isStarted(audioUpStreamConnection);
+  const bool sendsVideo =
+      !PermissionsUtil::needVideoPermission() && getCameraStatus() && isStarted(videoUpStreamConnection);
   const bool receivesScreen = screenShareDownStreamConnection && screenShareDownStreamConnection->hasPeerConnection();
   const bool isAudioUp = isUp(audioDownStreamConnection) && (!sendsAudio || isUp(audioUpStreamConnection));
   const bool isVideoUp = isUp(videoDownStreamConnection) && (!sendsVideo || isUp(videoUpStreamConnection));

@@ -60,7 +60,7 @@ Room::Room(MeetingSetup setup, Arrival arrival) : TestMeeting(std::move(setup)),
   configs.meetingAction = OndriMeetingsRemoteConfigs::Action::JOIN;
   init();
   if (arrival == Arrival::Joins) {
-    // The connection counts as established only once each open device has its up-stream, and a listener's get none.
+    // A listener's tests open its devices themselves, since a track that is there when it switches on is offered.
     const bool isListener = server.member(userId()).silent;
     if (!isListener) openDevices();
     connect();

@@ -188,6 +188,16 @@ TEST_F(Manager, TheGridIsEstablishedByWhicheverConnectionComesLast) {
   }
 }
 
+TEST_F(Manager, AListenersOpenDevicesHoldNothingBack) {
+  // The server takes no media from a listener, so its up-streams are never started.
+  on([&] { media->meetingLayoutProvider = [] { return MeetingLayout::GRID; }; });
+  await([&] { return media->createAudioTrack(); });
+  await([&] { return media->createVideoTrack(kSpec, {}); });
+  ASSERT_TRUE(on([&] { return media->getMicStatus() && media->getCameraStatus(); }));
+  for (const auto link : {Link::AudioDown, Link::VideoDown, Link::Data}) connect(link);
+  EXPECT_EQ(established, 1);
+}
+
 TEST_F(Manager, TheStageAlsoWaitsForItsSlotMapButNotForMediaThatAreOff) {
   startEventLog();
   on([&] { media->videoRestrictedProvider = [] { return true; }; });
