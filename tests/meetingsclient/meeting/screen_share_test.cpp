@@ -38,6 +38,21 @@ TEST(ScreenShare, RunsUntilTheServerAcceptsItsStop) {
   EXPECT_EQ(room.phasesOf("STOP_SCREEN_SHARE"), "INITIATED FAILED INITIATED COMPLETED");
 }
 
+TEST(ScreenShare, TheLateReportOfAStopLeavesTheShareBegunSince) {
+  Room room;
+  room.play({kShares,
+             {inTurn({&Room::holdEvents, perform(&Client::stopScreenShare), &Room::dropEvents}),
+              {{"sharing", ""}, {"links", "-screen-up"}, {"sent", "DELETE /screenshare"}}}});
+  const auto stop = room.requests("/screenshare").back().header("x-action-id");
+  ASSERT_TRUE(stop);
+  const auto reportOfTheStop = fmt::format(R"("screenSharerId":"@Ada", "actionid":"{}")", *stop);
+  room.play({
+      kShares,
+      {event("handleScreenShareEnd", reportOfTheStop), {}},
+      {act("@Hana", "POST", "/peers/@Ada/endscreenshare"), {{"sharing", ""}, {"links", "-screen-up"}}},
+  });
+}
+
 TEST(ScreenShare, NeedsTheRight) {
   const std::pair<MeetingSetup, std::string> kRefusals[] = {
       {{.user = kParticipant, .conference = {.restrictions = standin::kNoScreenShare | standin::kScreenShareOnRequest}},

@@ -57,7 +57,8 @@ Task<> ConferenceEvents::allocatedIpDetails(const HandleAllocatedIPDetailsRespon
 Task<> ConferenceEvents::screenShareEnd(const HandleScreenShareEndResponse& event) {
   auto& state = session_.state;
   const bool isOwn = session_.isOwnUser(event.screenSharerId);
-  if (isOwn) screenShare_.stopOwnScreenShare();
+  // Our own stop has already taken the share down, and a share begun since is not the one it ended.
+  if (isOwn && !screenShare_.isLateReportOfAStop(event.actionId)) screenShare_.stopOwnScreenShare();
 
   // After a take-over the next sharer's offer may already be here, and that share must go on.
   const auto held = state.activeScreenShareId.get();

@@ -40,6 +40,7 @@ Task<> ScreenShare::share(VideoCaptureSpec videoCaptureSpec) {
   if (const auto sharerId = session_.state.activeScreenShareId.get()) {
     dataOrThrow(co_await session_.api->endScreenShare(session_.conferenceId(), *sharerId));
   }
+  hasSharedSinceStop_ = true;
   orchestration_.startUpStream(MediaConnectionMode::SCREEN_SHARE, Category::START_SCREEN_SHARE);
   dataOrThrow(session_.media->updateScreenShareStatus(true));
 }
@@ -47,10 +48,13 @@ Task<> ScreenShare::share(VideoCaptureSpec videoCaptureSpec) {
 Task<> ScreenShare::stopScreenShare() {
   constexpr auto kCategory = Category::STOP_SCREEN_SHARE;
   addOndriLog(kCategory, Phase::INITIATED);
-  const auto result = toOndriMeetingsClientResultInternal(
-      co_await session_.api->stopScreenShare(session_.conferenceId(), getActionId(kCategory)));
+  const auto actionId = getActionId(kCategory);
+  const auto result =
+      toOndriMeetingsClientResultInternal(co_await session_.api->stopScreenShare(session_.conferenceId(), actionId));
   if (result.error()) addFailedOndriLog(kCategory, result.error());
   dataOrThrow(result);
+  lastStop_ = actionId ? std::optional(std::to_string(*actionId)) : std::nullopt;
+  hasSharedSinceStop_ = false;
   stopOwnScreenShare();
 }
 

@@ -16,6 +16,10 @@ class ScreenShare {
 
   /// Takes the track and its connection down, once the server has ended the share.
   void stopOwnScreenShare();
+  /// Whether the server's report of an ended share answers a stop of ours that a newer share has followed.
+  bool isLateReportOfAStop(const std::optional<std::string>& actionId) const {
+    return hasSharedSinceStop_ && actionId && actionId == lastStop_;
+  }
 
  private:
   /// Why the user may not start now, or null.
@@ -24,6 +28,9 @@ class ScreenShare {
 
   Session& session_;
   MediaOrchestration& orchestration_;
+  /// The action id of the last stop that the server accepted.
+  std::optional<std::string> lastStop_;
+  bool hasSharedSinceStop_ = false;
 };
 
 }  // namespace halvane
