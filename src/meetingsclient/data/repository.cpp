@@ -4,6 +4,7 @@
 #include "meetingsclient/data/commands/commands.h"
 #include "meetingsclient/data/dispatch/push_dispatcher.h"
 #include "meetingsclient/data/initialisation/initialisation.h"
+#include "meetingsclient/data/local_media/screen_share.h"
 #include "meetingsclient/data/views/grid.h"
 #include "meetingsclient/data/views/member_views.h"
 #include "meetingsclient/data/views/observables.h"

@@ -53,6 +53,15 @@ TEST(ScreenShare, TheLateReportOfAStopLeavesTheShareBegunSince) {
   });
 }
 
+TEST(ScreenShare, StartsAnewAfterTheServerLostItsOffer) {
+  Room room;
+  room.play({
+      {inTurn({failsOnce("/screenshare"), expecting("success", kStart)}), {{"sent", "POST /screenshare"}}},
+      kShares,
+  });
+  EXPECT_EQ(room.phasesOf("START_SCREEN_SHARE"), "INITIATED FAILED INITIATED");
+}
+
 TEST(ScreenShare, NeedsTheRight) {
   const std::pair<MeetingSetup, std::string> kRefusals[] = {
       {{.user = kParticipant, .conference = {.restrictions = standin::kNoScreenShare | standin::kScreenShareOnRequest}},

@@ -58,7 +58,9 @@ Task<> ConferenceEvents::screenShareEnd(const HandleScreenShareEndResponse& even
   auto& state = session_.state;
   const bool isOwn = session_.isOwnUser(event.screenSharerId);
   // Our own stop has already taken the share down, and a share begun since is not the one it ended.
-  if (isOwn && !screenShare_.isLateReportOfAStop(event.actionId)) screenShare_.stopOwnScreenShare();
+  if (isOwn && !screenShare_.isLateReportOfAStop(event.actionId)) {
+    orchestration_.endOwnScreenShare(Category::STOP_SCREEN_SHARE);
+  }
 
   // After a take-over the next sharer's offer may already be here, and that share must go on.
   const auto held = state.activeScreenShareId.get();

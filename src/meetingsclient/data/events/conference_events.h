@@ -3,6 +3,7 @@
 #include "meetingsclient/data/lifecycle/lifecycle.h"
 #include "meetingsclient/data/local_media/local_media.h"
 #include "meetingsclient/data/local_media/screen_share.h"
+#include "meetingsclient/data/media/media_orchestration.h"
 #include "meetingsclient/data/tolm/entities/ending_events.h"
 #include "meetingsclient/data/tolm/entities/media_events.h"
 #include "meetingsclient/data/tolm/entities/moderation_events.h"
@@ -13,7 +14,7 @@ namespace halvane {
 class ConferenceEvents {
  public:
   ConferenceEvents(Session& session, MediaOrchestration& orchestration, LocalMedia& localMedia,
-                   ScreenShare& screenShare, Retries& retries, Lifecycle& lifecycle)
+                   const ScreenShare& screenShare, Retries& retries, Lifecycle& lifecycle)
       : session_(session),
         orchestration_(orchestration),
         localMedia_(localMedia),
@@ -44,7 +45,7 @@ class ConferenceEvents {
   Session& session_;
   MediaOrchestration& orchestration_;
   LocalMedia& localMedia_;
-  ScreenShare& screenShare_;
+  const ScreenShare& screenShare_;
   Retries& retries_;
   Lifecycle& lifecycle_;
 };

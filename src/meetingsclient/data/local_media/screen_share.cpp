@@ -55,13 +55,7 @@ Task<> ScreenShare::stopScreenShare() {
   dataOrThrow(result);
   lastStop_ = actionId ? std::optional(std::to_string(*actionId)) : std::nullopt;
   hasSharedSinceStop_ = false;
-  stopOwnScreenShare();
-}
-
-void ScreenShare::stopOwnScreenShare() {
-  if (!session_.media->updateScreenShareStatus(false).isSuccess()) return;
-  orchestration_.endUpStream(MediaConnectionMode::SCREEN_SHARE, Category::STOP_SCREEN_SHARE, false);
-  session_.state.isScreenSharingInProgress.set(session_.media->getScreenShareStatus());
+  orchestration_.endOwnScreenShare(kCategory);
 }
 
 }  // namespace halvane

@@ -14,8 +14,6 @@ class ScreenShare {
   Task<> stopScreenShare();
   Result<> resizeScreenShareContent(VideoCaptureSpec) const { return Result<>::success(); }
 
-  /// Takes the track and its connection down, once the server has ended the share.
-  void stopOwnScreenShare();
   /// Whether the server's report of an ended share answers a stop of ours that a newer share has followed.
   bool isLateReportOfAStop(const std::optional<std::string>& actionId) const {
     return hasSharedSinceStop_ && actionId && actionId == lastStop_;

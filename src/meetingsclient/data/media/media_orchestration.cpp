@@ -83,6 +83,12 @@ void MediaOrchestration::endDownStream(Mode mode) {
   down(mode).end();
 }
 
+void MediaOrchestration::endOwnScreenShare(Category category) {
+  if (!session_.media->updateScreenShareStatus(false).isSuccess()) return;
+  endUpStream(Mode::SCREEN_SHARE, category, false);
+  session_.state.isScreenSharingInProgress.set(session_.media->getScreenShareStatus());
+}
+
 Task<> MediaOrchestration::followUpStream(Mode mode, Events events, Category category) {
   while (const auto event = co_await events.next()) {
     if (event->mediaOperation == Operation::OFFER) {
@@ -140,7 +146,13 @@ Task<> MediaOrchestration::sendOffer(MeetingConnectionMode mode, Signal offer, C
   const bool startsShare = mode == MeetingConnectionMode::SCREEN_SHARE && !offer.reconnection && !offer.retry;
   auto call = startsShare ? session_.api->startScreenShare(session_.conferenceId(), offer, getActionId(category))
                           : session_.api->sendOfferSDP(session_.conferenceId(), mode, offer, getActionId(category));
-  if ((co_await std::move(call)).isSuccess() && offer.reconnection) onRestartAccepted();
+  const auto result = toOndriMeetingsClientResultInternal(co_await std::move(call));
+  if (result.isSuccess() && offer.reconnection) onRestartAccepted();
+  // A share's connection offers itself only once: one that the server did not take is ended, so that it can start anew.
+  if (!result.isSuccess() && startsShare) {
+    addFailedOndriLog(category, result.error());
+    endOwnScreenShare(category);
+  }
 }
 
 Task<> MediaOrchestration::askForNewOffer(Mode mode, Category category, std::string sharerId) {

@@ -31,6 +31,8 @@ class MediaOrchestration {
   // These end a connection on purpose, so that it no longer counts as reconnecting.
   void endUpStream(Mode mode, Category category, bool keepTracks);
   void endDownStream(Mode mode);
+  /// Takes the user's own screen share and its connection down.
+  void endOwnScreenShare(Category category);
 
   /// Applies the server's answer to an up-stream or to the data channel, and starts sending the local candidates.
   void setAnswerSDP(MeetingConnectionMode mode, std::string answerSdp, std::vector<IceCandidate> candidates);
