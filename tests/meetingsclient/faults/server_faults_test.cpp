@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "tests/meetingsclient/faults/replay.h"
-#include "tests/meetingsclient/faults/secrets.h"
 
 namespace halvane::test {
 namespace {
@@ -69,14 +68,13 @@ TEST_P(BeforeEachStep, EveryConnectionIsCut) {
   }
 }
 
-// The socket prints what it sends, past both loggers.
-TEST(Replay, PrintsNoSecret) {
+// The host's standard output is its own.
+TEST(Replay, PrintsNothing) {
   Replay replay(kHostOnTheSocket);
   testing::internal::CaptureStdout();
   EXPECT_NO_THROW(replay.play());
-  const auto printed = testing::internal::GetCapturedStdout();
-  EXPECT_THAT(printed, testing::HasSubstr("Vrel Socket"));
-  expectNoSecretIn(printed);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(replay.meeting.logs.contains("Vrel Socket INFO ===> Session Send Frame"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace halvane::test {
 namespace {
 
 using standin::Response;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -198,7 +199,6 @@ TEST_F(SocketConnection, OnHoldItIgnoresACallToReconnect) {
 TEST_F(SocketConnection, RenewsAnOAuthTicketWhenItHasChanged) {
   const KivToken::Scopes scopes{.organisation = "org", .user = "usr", .operation = "op"};
   tokens->current.set(OAuthToken("secret-1", "2", scopes));
-  testing::internal::CaptureStdout();
   const auto peer = connected();
   const auto passPeriod = [&] {
     for (int half = 0; half < 2; ++half) {
@@ -213,17 +213,20 @@ TEST_F(SocketConnection, RenewsAnOAuthTicketWhenItHasChanged) {
   passPeriod();
   tokens->current.set(OAuthToken("secret-2", "2", scopes));
   clock.advance(30s);
-  const auto printed = testing::internal::GetCapturedStdout();
 
   EXPECT_THAT(peer->request().target,
               testing::EndsWith("&ticket=secret-1&orgscope=org&userscope=usr&oprscope=op&authtype=2"));
   EXPECT_EQ(peer->nextText(), "-");
   EXPECT_EQ(peer->nextText(), R"({"i":"1700000090000","o":"kivreauth@PS:kivreauth","d":{"ticket":"secret-2",)"
                               R"("oprscope":"op","userscope":"usr","orgscope":"org","authtype":"2"}})");
-  EXPECT_THAT(printed, HasSubstr("Vrel Socket OAuth Token Refresh Exception ===> null "));
-  EXPECT_THAT(printed, HasSubstr(R"(Session Send Frame Frame TEXT (fin=true, buffer len = 9) ==> {"s":"0"})"));
-  EXPECT_THAT(printed, HasSubstr(R"("ticket":true)"));
-  EXPECT_THAT(printed, testing::Not(HasSubstr("secret-")));
+  EXPECT_THAT(
+      logs.tagged("TolmWebSockets"),
+      testing::AllOf(
+          Contains(HasSubstr("Vrel Socket OAuth Token Refresh Exception ===> null ")),
+          Contains(HasSubstr(
+              R"(Vrel Socket INFO ===> Session Send Frame Frame TEXT (fin=true, buffer len = 9) ==> {"s":"0"})")),
+          Contains(HasSubstr(R"("ticket":true)"))));
+  EXPECT_FALSE(logs.contains("secret-"));
 }
 
 }  // namespace

@@ -18,7 +18,4 @@ void trace(fmt::format_string<Args...> format, Args&&... args) {
   if (Log::isEnabled()) Log::d(kLogTag, fmt::format(format, std::forward<Args>(args)...));
 }
 
-/// Writes a line to the process's standard output, whatever loggers are set.
-void printLine(std::string line);
-
 }  // namespace halvane::kiv

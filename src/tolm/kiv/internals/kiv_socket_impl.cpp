@@ -168,8 +168,8 @@ Task<> KivSocketImpl::runTokenRefresh() {
       co_await refreshToken();
     } catch (const std::exception& failure) {
       const auto* own = dynamic_cast<const OndriMeetingsClientException*>(&failure);
-      printLine(fmt::format("Vrel Socket OAuth Token Refresh Exception ===> {} {}",
-                            traceOf(own ? own->cause() : nullptr), traceOf(std::current_exception())));
+      Log::e(kLogTag, "Vrel Socket OAuth Token Refresh Exception ===> " + traceOf(own ? own->cause() : nullptr),
+             std::current_exception());
     }
   }
 }

@@ -115,10 +115,11 @@ void TolmWebSocketSession::sendText(std::string text) {
 }
 
 void TolmWebSocketSession::announce(const Frame& frame) const {
+  if (!Log::isEnabled()) return;
   const auto description = frame.toString();
   trace("Sending {} from session {}", description, identity_);
-  printLine(fmt::format("Vrel Socket INFO ===> Session Send Frame {} ==> {}", description,
-                        frame.kind == Frame::Kind::TEXT ? withoutKeys(frame.data) : "null"));
+  Log::i(kLogTag, fmt::format("Vrel Socket INFO ===> Session Send Frame {} ==> {}", description,
+                              frame.kind == Frame::Kind::TEXT ? withoutKeys(frame.data) : "null"));
 }
 
 void TolmWebSocketSession::requestClose(const CloseReason& reason, const std::exception_ptr& failure) {
