@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meetingsclient/data/session.h"
+#include "meetingsclient/data/tolm/tolm_service.h"
 #include "runtime/async_mutex.h"
 
 namespace halvane {
@@ -14,7 +15,6 @@ class ChannelBase : public MessagingChannel {
 
  protected:
   static constexpr auto kAuthType = "13";
-  static constexpr std::int32_t kConfigurationBits = 15;
   static constexpr auto kStatisticsType = "ondriclientstats";
   static constexpr auto kStatisticsKey = "ondri_rkey";
 
@@ -28,8 +28,6 @@ class ChannelBase : public MessagingChannel {
   void deliver(const std::function<std::optional<PushMessage>()>& read) const;
 
   Task<std::string> accessToken() const;
-  /// "/tolmsrv" under a custom domain.
-  std::string servicePath() const { return settings_.isCustomDomain ? "/tolmsrv" : ""; }
 
   Session& session_;
   const ChannelSettings settings_;

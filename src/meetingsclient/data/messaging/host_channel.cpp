@@ -61,9 +61,9 @@ class HostChannel final : public ChannelBase {
     OndriTolmConfiguration::Registration registration{
         .userId = session_.ownUserId(),
         .userName = required(session_.configuration()->username(), "User name"),
-        .domain = required(session_.state.tolmDomain, "Tolm domain") + servicePath(),
+        .domain = required(session_.state.tolmDomain, "Tolm domain") + tolmServicePath(settings_.isCustomDomain),
         .subDomain = required(session_.state.tolmSubDomain, "Tolm sub domain"),
-        .configuration = kConfigurationBits,
+        .configuration = kTolmConfigurationBits,
         .headers = {{"x-kiv-lifetime", "0"}},
         .onRegistered = session_.weakly([this, registered](std::string id, std::string rsid) {
           session_.launch(noteRegistration(std::move(id), std::move(rsid), registered));

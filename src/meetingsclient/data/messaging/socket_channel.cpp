@@ -7,8 +7,6 @@
 namespace halvane {
 namespace {
 
-constexpr auto kProductId = "QV";
-
 class AccessTokens final : public KivSocket::TokenListener {
  public:
   AccessTokens(std::string userId, std::string authType) : userId_(std::move(userId)), authType_(std::move(authType)) {}
@@ -51,7 +49,7 @@ class SocketChannel final : public ChannelBase {
 
   void sendStatistics(JsonObject report) override {
     if (!isConnected()) return;
-    KivTask task(kProductId, kStatisticsType, std::move(report));
+    KivTask task(kTolmProductId, kStatisticsType, std::move(report));
     task.header[kStatisticsKey] = session_.conferenceId();
     session_.launch(logOutcomeOf(socket_->send(std::move(task))));
   }
@@ -67,10 +65,10 @@ class SocketChannel final : public ChannelBase {
     return {
         .url = {.domain = required(session_.state.tolmDomain, "Tolm domain"),
                 .subdomain = required(session_.state.tolmSubDomain, "Tolm sub domain"),
-                .path = servicePath() + "/pconnect"},
+                .path = tolmServicePath(settings_.isCustomDomain) + "/pconnect"},
         .tolmId = session_.ownUserId(),
-        .productId = kProductId,
-        .config = {kConfigurationBits},
+        .productId = std::string(kTolmProductId),
+        .config = {kTolmConfigurationBits},
         .displayName = required(session_.configuration()->username(), "User name"),
         .appInfo = {.userAgent = session_.address.userAgent},
         .tokenListener = std::make_shared<AccessTokens>(session_.ownUserId(), kAuthType),

@@ -5,6 +5,7 @@
 #include <fmt/ranges.h>
 
 #include "logging/client_log.h"
+#include "meetingsclient/data/tolm/tolm_service.h"
 #include "runtime/clock.h"
 
 namespace halvane {
@@ -17,7 +18,7 @@ constexpr std::string_view kPollFailure = "startTolmPolling inner exception occu
 
 std::string baseHostOf(const TolmPollingClient::Settings& settings) {
   const auto subDomain = settings.protocol->getTolmSubDomain();
-  return subDomain + "." + settings.protocol->getTolmDomain() + (settings.isCustomDomain ? "/tolmsrv" : "");
+  return subDomain + "." + settings.protocol->getTolmDomain() + tolmServicePath(settings.isCustomDomain);
 }
 
 std::optional<OndriTolmRegisterMsgResponse> registerRecordIn(const OndriTolmResponse& envelope) {
@@ -119,19 +120,19 @@ Task<> TolmPollingClient::poll() {
 }
 
 platform::Pairs TolmPollingClient::registerQuery(const TolmCredentials& credentials) const {
-  return {{"prd", "QV"},
+  return {{"prd", std::string(kTolmProductId)},
           {"oscode", credentials.osCode},
-          {"config", "15"},
+          {"config", std::to_string(kTolmConfigurationBits)},
           {"dname", credentials.dName},
           {"juid", settings_.userId},
           {"sessiontype", "64"},
           {"authtype", credentials.authType},
           {"ticket", credentials.token},
-          {"tid", fmt::format("{}_QV_{}", settings_.userId, nowMillis())}};
+          {"tid", fmt::format("{}_{}_{}", settings_.userId, kTolmProductId, nowMillis())}};
 }
 
 platform::Pairs TolmPollingClient::pollQuery() const {
-  return {{"c", "QV:" + settings_.userId},
+  return {{"c", fmt::format("{}:{}", kTolmProductId, settings_.userId)},
           {"i", registerAnswer_->sId},
           {"xa", *registerAnswer_->xa},
           {"s", fmt::format("{}", fmt::join(sequenceNumbers_, ","))},
