@@ -69,7 +69,7 @@ class SocketChannel final : public ChannelBase {
         .tolmId = session_.ownUserId(),
         .productId = std::string(kTolmProductId),
         .config = {kTolmConfigurationBits},
-        .displayName = required(session_.configuration()->username(), "User name"),
+        .displayName = session_.configuration()->username(),
         .appInfo = {.userAgent = session_.address.userAgent},
         .tokenListener = std::make_shared<AccessTokens>(session_.ownUserId(), kAuthType),
     };
