@@ -1,5 +1,6 @@
 #include "meetingsclient/data/tolm/polling_client.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <fmt/ranges.h>
@@ -12,6 +13,12 @@ namespace halvane {
 namespace {
 
 constexpr Duration kGatePause = 1000ms;
+// A poll that fails at once, as it does while the network is down locally, is repeated after a pause that doubles with
+// each failure in a row, up to the fifth.
+constexpr Duration kFirstRetryPause = 500ms;
+constexpr int kLongestPauseAt = 5;
+// Longer than the service holds a poll. A connection that died without a word gives no answer ever.
+constexpr Duration kLongestPoll = 120s;
 // Only a poll is meant to be held open. Without a limit here, a silent server would hang the initialisation.
 constexpr Duration kRegistrationTimeout = 30s;
 constexpr std::string_view kPollFailure = "startTolmPolling inner exception occurred";
@@ -99,18 +106,29 @@ Task<> TolmPollingClient::openSession() {
 
 Task<> TolmPollingClient::poll() {
   try {
+    // Failed polls in a row.
+    int failCount = 0;
     while (true) {
       while (!settings_.canPoll()) co_await delay(kGatePause);
 
       Log::d(kDefaultTag, "startTolmPolling called");
-      auto response = co_await apiHandler_.startTolmPolling(pollQuery());
-      if (response.isSuccess()) {
-        const auto envelopes = std::move(response.data).value_or(Envelopes());
+      std::optional<Response<Envelopes>> response;
+      try {
+        response = co_await withTimeout(kLongestPoll, apiHandler_.startTolmPolling(pollQuery()));
+      } catch (const TimedOut&) {
+        // It has waited long enough, and the next poll leaves at once.
+        Log::e(kDefaultTag, "startTolmPolling got no answer", std::current_exception());
+        continue;
+      }
+      if (response->isSuccess()) {
+        const auto envelopes = std::move(response->data).value_or(Envelopes());
         for (const auto& envelope : envelopes) handOver(envelope);
         acknowledge(envelopes);
+        failCount = 0;
+      } else {
+        ++failCount;
+        co_await delay(kFirstRetryPause * (1 << (std::min(failCount, kLongestPauseAt) - 1)));
       }
-      // A poll can fail without ever suspending, and must not keep the strand to itself then.
-      co_await yield();
     }
   } catch (const Cancelled&) {
     Log::e(kPollFailure, std::make_exception_ptr(ScopeEnded()));

@@ -118,7 +118,7 @@ TEST_F(Polling, RegistersThenPollsAndAcknowledgesWithoutLoggingASecret) {
   EXPECT_EQ(poll->request().parameters(),
             (Pairs{{"c", "QV:u7"}, {"i", "s1"}, {"xa", "SECRET-xa"}, {"s", "1,2,3"}, {"ticket", "SECRET-first"}}));
   EXPECT_EQ(poll->request().header("Authorization"), "SECRET-second");
-  clock.advance(24h);
+  clock.advance(119s);
   poll->respond(Reply::json(R"([{"seq": 4, "msg": {"opr": "late", "n": 1}}, {"msg": {"note": "SECRET-body"}}])"));
 
   EXPECT_EQ(answerPoll(Reply::json("")), "4,0");
@@ -132,21 +132,44 @@ TEST_F(Polling, RegistersThenPollsAndAcknowledgesWithoutLoggingASecret) {
   EXPECT_FALSE(logs.contains("SECRET"));
 }
 
-TEST_F(Polling, AFailedPollRepeatsAtOnceAndAnUnreadableEventIsSkipped) {
+TEST_F(Polling, AFailedPollRepeatsAfterAPauseThatGrowsAndAnUnreadableEventIsSkipped) {
   create();
   acceptRegistration();
+  const auto expectPause = [&](Duration pause) {
+    ASSERT_TRUE(eventually([&] { return clock.hasTimerIn(pause); })) << pause.count();
+    clock.advance(pause);
+  };
+  Duration pause = 500ms;
   for (int round = 0; round < 2; ++round) {
     for (const auto& failure : {Reply::json("{}", 400), Reply::json("[{seq:x}]"), Reply::json("[]", 250),
                                 Reply{.body = "[{}]", .delivery = standin::Delivery::Truncated}}) {
       EXPECT_EQ(answerPoll(failure), "1");
+      expectPause(pause);
+      pause = std::min(2 * pause, Duration(8s));
     }
   }
 
   EXPECT_EQ(answerPoll(Reply::json("[{seq:2, msg:{opr:null}}, {seq:3, msg:{opr:5}}]")), "1");
+  EXPECT_EQ(answerPoll(Reply::json("{}", 400)), "2,3");
+  expectPause(500ms);
   EXPECT_EQ(answerPoll(Reply::silence()), "2,3");
   EXPECT_THAT(owner->events.all(), ElementsAre(R"(5 {"opr":5})"));
   EXPECT_TRUE(logs.contains("startTolmPolling inner exception occurred"));
   EXPECT_FALSE(logs.contains("SECRET"));
+}
+
+TEST_F(Polling, APollThatIsNeverAnsweredIsGivenUpAndSentAgain) {
+  create();
+  acceptRegistration();
+  const auto silent = server.next(kPolls);
+  ASSERT_TRUE(eventually([&] { return clock.hasTimerIn(120s); }));
+  clock.advance(120s);
+  silent->waitUntilAbandoned();
+
+  EXPECT_EQ(answerPoll(Reply::json("[{seq:2, msg:{opr:late}}]")), "1");
+  EXPECT_EQ(answerPoll(Reply::silence()), "2");
+  EXPECT_THAT(owner->events.all(), ElementsAre(R"(late {"opr":"late"})"));
+  EXPECT_TRUE(logs.contains("startTolmPolling got no answer"));
 }
 
 TEST_F(Polling, APollThatCannotBeSentLeavesTheStrandFree) {
@@ -157,6 +180,7 @@ TEST_F(Polling, APollThatCannotBeSentLeavesTheStrandFree) {
   ASSERT_TRUE(eventually([&] { return logs.contains("api=startTolmPolling, throwable="); }));
 
   onStrand([&] { owner->token.set("mended"); });
+  clock.advance(500ms);
   EXPECT_EQ(server.next()->request().header("Authorization"), "mended");
 }
 
