@@ -32,6 +32,12 @@ TEST(KivEvent, WritesOnlyTheMapsThatHoldSomething) {
             R"({"i":"2","o":"teg@QV:stats","h":{"key":"k"},"d":{"a":{"b":[1,"null"]}},"c":{"x":true}})");
 }
 
+TEST(ConnectRecords, PrintByTheirFieldNames) {
+  EXPECT_EQ(textOf(KivSocket::Url{.domain = "example.test", .subdomain = "push", .path = "/pconnect"}),
+            "Url(domain=example.test, subdomain=push, port=443, path=/pconnect)");
+  EXPECT_EQ(textOf(KivSocket::AppInfo{.userAgent = "App/1"}), "AppInfo(version=null, userAgent=App/1)");
+}
+
 TEST(ConnectionState, PrintsADurationByItsComponents) {
   const std::pair<Duration, std::string> cases[] = {
       {0ms, "0s"}, {250ms, "250ms"}, {1500ms, "1.5s"}, {2min, "2m"}, {25h + 3007ms, "1d 1h 3.007s"}};

@@ -96,6 +96,15 @@ class Polling : public testing::Test {
   std::shared_ptr<TolmPollingClient> client;
 };
 
+TEST(PollingRecords, PrintTheirNamesAndNoTokenOrMessage) {
+  EXPECT_EQ(textOf(TolmCredentials{"SECRET", "13", "IOS", "Ann"}),
+            "TolmCredentials(token=true, authType=13, osCode=IOS, dName=Ann)");
+  EXPECT_EQ(textOf(TolmCredentials{}), "TolmCredentials(token=false, authType=, osCode=, dName=)");
+  EXPECT_EQ(textOf(decode<std::vector<OndriTolmResponse>>(R"([{msg:{}, mtype:"1", prd:QV, seq:4}, {msg:null}])")),
+            "[OndriTolmResponse(ondriBaseTolmMessage=true, mType=1, prd=QV, seq=4), "
+            "OndriTolmResponse(ondriBaseTolmMessage=false, mType=null, prd=null, seq=null)]");
+}
+
 TEST_F(Polling, RegistersThenPollsAndAcknowledgesWithoutLoggingASecret) {
   create(true);
   const auto registration = server.next();
