@@ -16,7 +16,9 @@
 namespace halvane {
 
 /// Gets the push events by long polling: it registers a messaging session, and then asks for its events again and
-/// again, each poll acknowledging the answer before it. It is called on the session's strand, and calls back there.
+/// again, each poll acknowledging the answer before it. A failed poll is repeated after a pause that grows from 0.5 s
+/// to 8 s, and one without an answer after two minutes is sent again at once. It is called on the session's strand,
+/// and calls back there.
 class TolmPollingClient : public std::enable_shared_from_this<TolmPollingClient> {
  public:
   struct Settings {
