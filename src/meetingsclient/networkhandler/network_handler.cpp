@@ -17,7 +17,18 @@ OndriMeetingsNetworkHandler::~OndriMeetingsNetworkHandler() = default;
 
 void OndriMeetingsNetworkHandler::observeNetworkStatusChange() {
   auto monitor = platform::watchNetworkPath([usable = state_->networkStatus](NetworkPathStatus status) {
-    if (status != NetworkPathStatus::INVALID) usable->set(status == NetworkPathStatus::SATISFIED);
+    // A report that is invalid, or of a status that this engine does not know, says nothing of the path.
+    switch (status) {
+      case NetworkPathStatus::SATISFIED:
+        usable->set(true);
+        break;
+      case NetworkPathStatus::UNSATISFIED:
+      case NetworkPathStatus::SATISFIABLE:
+        usable->set(false);
+        break;
+      case NetworkPathStatus::INVALID:
+        break;
+    }
   });
   state_->monitor.set(std::make_unique<Subscription>(std::move(monitor)));
 }

@@ -2,6 +2,7 @@
 
 #include <halvane/audio_manager.h>
 #include <halvane/capturer_managers.h>
+#include <halvane/enums.h>
 #include <halvane/host_services.h>
 #include <halvane/network_handler.h>
 
@@ -22,10 +23,20 @@ class HostServices : public testing::Test {
 TEST_F(HostServices, DescribeTheMachineAndItsPermissions) {
   EXPECT_THAT(getPlatform()->userAgent("App"), testing::MatchesRegex(R"(App\(Linux [^ ;]+;[^;]*\))"));
 
-  configurePlatform(
-      [](PlatformSettings& settings) { settings.cameraPermission = AuthorizationStatus::NOT_DETERMINED; });
-  EXPECT_TRUE(PermissionsUtil::needVideoPermission());
-  EXPECT_FALSE(PermissionsUtil::needAudioPermission());
+  // Whether the camera and the microphone need a permission.
+  const auto needed = [](AuthorizationStatus camera, AuthorizationStatus microphone) {
+    configurePlatform([&](PlatformSettings& settings) {
+      settings.cameraPermission = camera;
+      settings.microphonePermission = microphone;
+    });
+    return std::pair(PermissionsUtil::needVideoPermission(), PermissionsUtil::needAudioPermission());
+  };
+  using enum AuthorizationStatus;
+  for (const auto status : entries<AuthorizationStatus>) {
+    const bool isDenied = status != AUTHORIZED;
+    EXPECT_EQ(needed(status, AUTHORIZED), std::pair(isDenied, false)) << nameOf(status);
+    EXPECT_EQ(needed(AUTHORIZED, status), std::pair(false, isDenied)) << nameOf(status);
+  }
 }
 
 TEST_F(HostServices, VideoSourcesNeedAMediaEngine) {
@@ -40,6 +51,8 @@ TEST_F(HostServices, AudioRoutesAreValuesThatCannotBeSelected) {
 
   EXPECT_TRUE(speaker.isEqualTo({AudioSource::Route::SPEAKER, "other", true}));
   EXPECT_FALSE(speaker.isEqualTo({}));
+  EXPECT_NE(speaker, AudioSource());
+  EXPECT_NE(hashOf(speaker), hashOf(AudioSource()));
   EXPECT_EQ(toString(speaker), "SPEAKER(bluetoothDeviceName=Bluetooth Device, bluetoothConnected=false)");
   EXPECT_EQ(toString(AudioSource{AudioSource::Route::BLUETOOTH, "b", true}),
             "BLUETOOTH(deviceName=b, isConnected=true)");
@@ -58,7 +71,8 @@ TEST_F(HostServices, TheNetworkStatusFollowsThePath) {
   handler.observeNetworkStatusChange();
 
   using enum NetworkPathStatus;
-  for (const auto status : {SATISFIED, INVALID, SATISFIED, SATISFIABLE, SATISFIED, UNSATISFIED}) {
+  const auto unknown = static_cast<NetworkPathStatus>(9);
+  for (const auto status : {SATISFIED, INVALID, SATISFIED, SATISFIABLE, SATISFIED, unknown, SATISFIED, UNSATISFIED}) {
     settle();
     report(status);
   }
