@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <span>
+
 #include <gmock/gmock.h>
 
 #include <halvane/member.h>
+#include <halvane/notices.h>
 
 #include "logging/client_log.h"
 #include "meetingsclient/domain/response.h"
@@ -15,6 +19,7 @@ namespace halvane::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 TEST(ResultTest, AnExceptionBecomesAnErrorWithItsTrimmedMessage) {
   const auto result = buildOndriMeetingsClientResult([]() -> int { throw OndriMeetingsClientException("  no\n"); });
@@ -37,22 +42,62 @@ TEST(ResultTest, AServersErrorReachesTheEdgeWhole) {
             "error occurred");
 }
 
+/// Every entry reads back from its own wire string, and the empty text reads as the fallback.
+template <WireEnum E>
+void expectEachReadsBack(E fallback) {
+  for (const E entry : entries<E>) EXPECT_EQ(actualValueOf<E>(value(entry)), entry) << value(entry);
+  EXPECT_EQ(actualValueOf<E>(""), fallback);
+}
+
 TEST(VocabularyTest, WireStringsMatchExactlyOrFallBack) {
+  expectEachReadsBack(MemberRole::NONE);
+  expectEachReadsBack(MemberType::SILENT);
+  expectEachReadsBack(ViewType::USER);
+  expectEachReadsBack(MeetingLayout::STAGE);
+  expectEachReadsBack(MeetingConnectionMode::DATA_CHANNEL);
+  expectEachReadsBack(AVStatusMode::VIDEO);
+  expectEachReadsBack(RequestType::NONE);
+
   EXPECT_EQ(actualValueOf<MemberRole>("CALL_PARTICIPANT"), MemberRole::PARTICIPANT);
+  EXPECT_EQ(actualValueOf<MemberRole>("call_participant"), MemberRole::NONE);
   EXPECT_EQ(actualValueOf<MemberRole>("PARTICIPANT"), MemberRole::NONE);
   EXPECT_EQ(actualValueOf<MemberType>("Active"), MemberType::SILENT);
+  EXPECT_EQ(actualValueOf<MeetingConnectionMode>("screen"), MeetingConnectionMode::SCREEN_SHARE);
   EXPECT_EQ(actualValueOf<MeetingConnectionMode>("screen_share"), MeetingConnectionMode::DATA_CHANNEL);
+  EXPECT_EQ(actualValueOf<AVStatusMode>(" audio"), AVStatusMode::VIDEO);
   EXPECT_EQ(value(RequestType::SPEAK), "speak");
   EXPECT_EQ(nameOf(entries<UserACL::Entry>.back()), "APPROVE_REJECT_SHARE_REQUEST");
+  EXPECT_EQ(nameOf(entries<ConferenceACL::Entry>.back()), "RESTRICT_VIDEO");
 }
 
 TEST(UsersTest, IdsAndRoleLabels) {
   EXPECT_EQ(getOriginalUserIdFromOndriUserId("QV_1_a_b"), "b");
-  EXPECT_THROW(getOriginalUserIdFromOndriUserId("qv_1_a"), OndriMeetingsClientException);
-  setUserRoles(UserRoles{.callParticipant = {{.name = "Guest"}}});
+  EXPECT_EQ(getOriginalUserIdFromOndriUserId("QV_1_"), "");
+  for (const auto* notAnId : {"qv_1_a", "a", ""}) {
+    try {
+      getOriginalUserIdFromOndriUserId(notAnId);
+      ADD_FAILURE() << notAnId;
+    } catch (const OndriMeetingsClientException& refused) {
+      EXPECT_STREQ(refused.what(), "Invalid Ondri user id");
+      EXPECT_FALSE(refused.cause());
+    }
+  }
+  EXPECT_TRUE(OndriMeetingRequest{.ondriUserId = "QV_2_7"}.isGuest);
+  EXPECT_FALSE(OndriMeetingRequest({.ondriUserId = "QV_2_7", .isGuest = false}).isGuest);
+  EXPECT_FALSE(MemberNotifierData{.ondriUserId = "QV_1_2_7"}.isGuest);
+
+  const UserRoles roles{.callParticipant = {{.name = "Guest"}}};
+  setUserRoles(roles);
   EXPECT_EQ(details(MemberRole::PARTICIPANT)->name, "Guest");
   EXPECT_EQ(details(MemberRole::PRIMARY_ADMIN), std::nullopt);
-  EXPECT_EQ(details(MemberRole::NONE)->collectiveName, "Yet to join");
+  EXPECT_EQ(
+      toString(roles),
+      "UserRoles(callPrimaryAdmin=null, callSecondaryAdmin=null, callParticipant=UserRoleDetails(resourceKey=null, "
+      "name=Guest, collectiveName=null))");
+  setUserRoles(std::nullopt);
+  EXPECT_EQ(details(MemberRole::PARTICIPANT), std::nullopt);
+  EXPECT_EQ(details(MemberRole::NONE),
+            (UserRoles::UserRoleDetails{.name = "Yet to join", .collectiveName = "Yet to join"}));
 }
 
 TEST(UsersTest, AListenerThatNeverAnswersDoesNotHoldTheAsker) {
@@ -85,13 +130,85 @@ TEST(ConfigurationTest, RestrictionsHonourTheUsersExemptions) {
   EXPECT_THAT(restrictionsWith(1 << 21), ElementsAre(false, false, false, true));
 }
 
+using Configurations = OndriMeetingsConfigurations;
+using Getter = bool (Configurations::*)() const;
+
+/// Each permission with the bit that grants it.
+constexpr std::pair<Getter, int> kUserGetters[] = {
+    {&Configurations::isStartActionAllowed, 0},
+    {&Configurations::isEndActionAllowed, 1},
+    {&Configurations::isRecordingActionAllowed, 2},
+    {&Configurations::isApproveRejectSpeakerActionAllowed, 3},
+    {&Configurations::isMuteUnMuteAllActionAllowed, 4},
+    {&Configurations::isRingActionAllowed, 5},
+    {&Configurations::isRingAllActionAllowed, 6},
+    {&Configurations::isScreenShareActionAllowed, 8},
+    {&Configurations::isEndScreenShareActionAllowed, 9},
+    {&Configurations::isViewEmotionsActionAllowed, 12},
+    {&Configurations::isSendEmotionsActionAllowed, 13},
+    {&Configurations::isSilentMember, 14},
+    {&Configurations::isSkipWaitingRoomActionAllowed, 16},
+    {&Configurations::isApproveRejectJoinRequestActionAllowed, 17},
+    {&Configurations::isJoinActionApproved, 18},
+    {&Configurations::isSwitchMemberModeActionAllowed, 19},
+    {&Configurations::isSpotlightActionAllowed, 20},
+    {&Configurations::isExcludeConferenceACL, 21},
+    {&Configurations::isOverrideRestrictScreenShare, 22},
+    {&Configurations::isApproveRejectScreenShareRequestActionAllowed, 23},
+};
+
+constexpr std::pair<Getter, int> kConferenceGetters[] = {
+    {&Configurations::conferenceWaitingRoomEnabled, 0},
+    {&Configurations::conferenceDisableAudioAllRestricted, 1},
+    {&Configurations::conferenceEnableAudioRestricted, 2},
+    {&Configurations::conferenceEnableVideoRestricted, 3},
+    {&Configurations::conferenceScreenShareRestricted, 4},
+    {&Configurations::conferenceAssignSecondaryAdminRestricted, 5},
+    {&Configurations::conferenceScreenShareBlocked, 6},
+    {&Configurations::conferenceVideoRestricted, 7},
+};
+
+/// The bits of the getters that answer true.
+std::vector<int> bitsGranted(const Configurations& configuration, std::span<const std::pair<Getter, int>> getters) {
+  std::vector<int> bits;
+  for (const auto& [getter, bit] : getters) {
+    if ((configuration.*getter)()) bits.push_back(bit);
+  }
+  return bits;
+}
+
+/// `bit` alone if one of `getters` reads it.
+std::vector<int> onlyIfRead(int bit, std::span<const std::pair<Getter, int>> getters) {
+  const bool isRead = std::ranges::find(getters, bit, &std::pair<Getter, int>::second) != getters.end();
+  return isRead ? std::vector{bit} : std::vector<int>();
+}
+
+TEST(ConfigurationTest, EachPermissionReadsItsOwnBitOfTheCurrentValue) {
+  SessionConfiguration configuration({.cACL = -1, .uACLValue = -1});
+  configuration.updateUserACLValue(std::nullopt);
+  configuration.updateConferenceACL(std::nullopt);
+  EXPECT_THAT(bitsGranted(configuration, kUserGetters), IsEmpty());
+  EXPECT_THAT(bitsGranted(configuration, kConferenceGetters), IsEmpty());
+
+  for (int bit = 0; bit < 32; ++bit) {
+    // With bit 31 the value is negative, which must not disturb the others.
+    const AclValue value = static_cast<std::int32_t>(1U << bit | 1U << 31);
+    configuration.updateUserACLValue(value);
+    configuration.updateConferenceACL(value);
+    EXPECT_EQ(bitsGranted(configuration, kUserGetters), onlyIfRead(bit, kUserGetters)) << bit;
+    EXPECT_EQ(bitsGranted(configuration, kConferenceGetters), onlyIfRead(bit, kConferenceGetters)) << bit;
+  }
+}
+
 TEST(ConfigurationTest, IsLiveWhileItsCopyAndTextKeepTheValidatedValues) {
   const TestClock clock;
   SessionConfiguration configuration({.userId = "QV_1_7"});
   const Observed seen(configuration.conferenceACL());
   configuration.updateConferenceACL(1);
   configuration.updateConferenceACL(1);
+  EXPECT_EQ(configuration.serverTimeInMillis(), configuration.localTimeInMillis());
   configuration.setServerTimeOffset(-5000);
+  configuration.setGlobalSettings(GlobalSettings{.isMuteAllEnabled = true});
   settle();
   EXPECT_THAT(seen.all(), ElementsAre(std::nullopt, 1, 1));
   EXPECT_TRUE(configuration.conferenceWaitingRoomEnabled());
@@ -99,6 +216,8 @@ TEST(ConfigurationTest, IsLiveWhileItsCopyAndTextKeepTheValidatedValues) {
 
   const OndriMeetingsConfigurations copy = configuration;
   EXPECT_FALSE(copy.conferenceWaitingRoomEnabled());
+  EXPECT_EQ(copy.globalSettings(), std::nullopt);
+  EXPECT_EQ(copy.serverTimeInMillis(), TestClock::kStartMillis);
   EXPECT_EQ(copy, configuration);
   EXPECT_EQ(configuration.toString(),
             "OndriMeetingsConfigurations(userId=QV_1_7, username=null, cACL=null, uACLName=null, uACLValue=null, "
