@@ -48,6 +48,19 @@ TEST_F(TokenCacheTest, RefreshesATokenThatExpiredOrWasInvalidated) {
   EXPECT_FALSE(logs.contains("secret"));
 }
 
+TEST_F(TokenCacheTest, KeepsTheCallKeyAndTheExpiryThatALaterGrantOrAnswerLeavesOut) {
+  grant({.userId = "u", .accessToken = "t1", .callKey = "key"}, {});
+  EXPECT_TRUE(cache.isAvailable("u"));
+  grant({.userId = "u", .accessToken = "t1", .expiresIn = 5000}, {token("t2"), token("t3")});
+  cache.forceUpdate("u");
+  clock.advance(4999ms);
+  EXPECT_EQ(cache.get("u"), "t2");
+  clock.advance(1ms);
+  EXPECT_FALSE(cache.isAvailable("u"));
+  EXPECT_EQ(cache.get("u"), "t3");
+  EXPECT_THAT(asked.all(), ElementsAre("t1 key", "t2 key"));
+}
+
 TEST_F(TokenCacheTest, AFailedOrEmptyRefreshKeepsTheOldTokens) {
   grant({.userId = "u", .accessToken = "old", .refreshToken = "refresh"},
         {token(std::nullopt), Answer::failure(ClientError{.message = "refused"})});
