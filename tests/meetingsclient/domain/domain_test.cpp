@@ -238,5 +238,23 @@ TEST(LoggingTest, ALineEndsInABlankOrInTheTraceOfItsException) {
               ElementsAre("failed halvane::OndriMeetingsClientException: outer\nCaused by: std::runtime_error: inner"));
 }
 
+TEST(LoggingTest, EachWriterReachesItsOwnLoggerAtItsOwnLevel) {
+  const CapturedLogs logs;
+  Log::d("tag", "");
+  Log::i("tag", "i");
+  Log::e("tag", "e");
+  logging::HttpLogger::log("rest");
+  logging::HTTPTolmLogger::log("tolm");
+  logging::OndriCoreLogger().logE("media", "e");
+
+  std::vector<std::string> seen;
+  for (const auto& line : logs.lines()) {
+    seen.push_back(fmt::format("{} {} [{}] {}", line.logger, line.level, line.tag, line.message));
+  }
+  EXPECT_THAT(seen,
+              ElementsAre("debug D [tag]  ", "debug I [tag] i ", "debug E [tag] e ", "debug D [HttpClientOndri] rest ",
+                          "debug D [HttpTolmClientOndri] tolm ", "client E [media] e"));
+}
+
 }  // namespace
 }  // namespace halvane::test
