@@ -1,5 +1,7 @@
 #include "auth/client_access_token.h"
 
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "tests/support/captured_logs.h"
@@ -85,6 +87,14 @@ TEST_F(TokenCacheTest, AQueuedRefreshSendsTheTokenThatTheOneBeforeItGot) {
   Started second(cache.update("u"));
   clock.advance(2s);
   EXPECT_THAT(asked.all(), ElementsAre("t", "t+"));
+
+  // Readers that found the token unavailable each refresh, though the first refresh serves both.
+  cache.invalidate("u");
+  Started third(cache.token("u"));
+  Started fourth(cache.token("u"));
+  clock.advance(2s);
+  EXPECT_THAT((std::set{third.get(), fourth.get()}), ElementsAre("t+++", "t++++"));
+  EXPECT_THAT(asked.all(), ElementsAre("t", "t+", "t++", "t+++"));
 }
 
 }  // namespace
