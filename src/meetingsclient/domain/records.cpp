@@ -10,6 +10,7 @@ template struct ExportedRecords<
     PrimaryAdminAssignedNotifierData, SecondaryAdminAssignedRemovedNotifierData::SecondaryAdminDetail,
     SecondaryAdminAssignedRemovedNotifierData, RecordingNotifierData, RemovedMemberNotifierData,
     ExpiryDurationRemainsData, MediaServerReachabilityReport::MediaServerIPState, MediaServerReachabilityReport,
-    OndriMeetingsRemoteConfigs, GlobalSettings, UIPreference, OndriMeetingsConfigurations::Values>;
+    OndriMeetingsRemoteConfigs, GlobalSettings, UIPreference, OndriMeetingsConfigurations::Values,
+    OndriMeetingsConfigurations>;
 
 }  // namespace halvane

@@ -219,6 +219,9 @@ TEST(ConfigurationTest, IsLiveWhileItsCopyAndTextKeepTheValidatedValues) {
   EXPECT_EQ(copy.globalSettings(), std::nullopt);
   EXPECT_EQ(copy.serverTimeInMillis(), TestClock::kStartMillis);
   EXPECT_EQ(copy, configuration);
+  EXPECT_EQ(hashOf(copy), hashOf(OndriMeetingsConfigurations(configuration.values())));
+  EXPECT_NE(hashOf(copy), hashOf(OndriMeetingsConfigurations({.userId = "QV_1_8"})));
+  EXPECT_EQ(toString(copy), configuration.toString());
   EXPECT_EQ(configuration.toString(),
             "OndriMeetingsConfigurations(userId=QV_1_7, username=null, cACL=null, uACLName=null, uACLValue=null, "
             "userSkipWaitingRoom=false, recordingEnabled=false)");
