@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,8 +57,19 @@ class Read {
 
   /// The result now and after each change, equal or not. A failed run fails the stream.
   Stream<T> stream() const {
-    return executors_->observe(statement_, typeid(T), [run = run_] { return std::make_shared<const T>(run()); })
-        .map([](const std::shared_ptr<const void>& result) { return *static_cast<const T*>(result.get()); });
+    return results().map([](const Result& result) { return *valueOf(result); });
+  }
+
+  /// Like `stream`, without a result that equals the one before it: a write that leaves these rows as they were
+  /// costs its readers nothing.
+  Stream<T> changes() const
+    requires std::equality_comparable<T>
+  {
+    return results().filterMap([last = Result()](Result result) mutable -> std::optional<T> {
+      if (last && *valueOf(last) == *valueOf(result)) return std::nullopt;
+      last = std::move(result);
+      return *valueOf(last);
+    });
   }
 
   /// The result after every write that was queued before this call. It does not wait for observers.
@@ -67,6 +79,14 @@ class Read {
   }
 
  private:
+  using Result = std::shared_ptr<const void>;
+
+  static const T* valueOf(const Result& result) { return static_cast<const T*>(result.get()); }
+
+  Stream<Result> results() const {
+    return executors_->observe(statement_, typeid(T), [run = run_] { return std::make_shared<const T>(run()); });
+  }
+
   static Task<T> valueAfter(Task<> done, std::shared_ptr<T> result) {
     co_await std::move(done);
     co_return std::move(*result);

@@ -48,6 +48,10 @@ TEST(MemberViews, ASpeakerIsMarkedUntilASecondAfterTheLastReport) {
   meeting.enter();
   const auto bob = joinAs(meeting, {.name = "Bob"});
   meeting.catchUp();
+  const auto grid = observe(meeting.client->getGridMembers());
+  const auto isQuiet = [&](const Members& members) { return find(members, bob) && !find(members, bob)->speaking; };
+  ASSERT_TRUE(becomes(grid, isQuiet));
+  grid.clear();
   const auto isSpeaking = [&] { return find(current(meeting.client->getGridMembers()), bob)->speaking; };
   for (int report = 0; report < 2; ++report) {
     meeting.server.reportSpeaking(bob);
@@ -57,6 +61,12 @@ TEST(MemberViews, ASpeakerIsMarkedUntilASecondAfterTheLastReport) {
   meeting.clock->advance(1ms);
   EXPECT_FALSE(isSpeaking());
   EXPECT_THAT(idsOf(current(meeting.client->getActiveSpeakingMembers())), ElementsAre(bob));
+
+  // The second report only raises the member's audio weight, which the grid does not show.
+  ASSERT_TRUE(becomes(grid, isQuiet));
+  std::vector<bool> shown;
+  for (const auto& members : grid.all()) shown.push_back(find(members, bob)->speaking);
+  EXPECT_THAT(shown, ElementsAre(true, false));
 }
 
 TEST(MemberViews, ListsAreSearchedAndLeaveOutGuestsWhoHaveNotJoined) {

@@ -44,7 +44,7 @@ Stream<std::optional<Member>> MemberViews::currentMember() const {
     if (!own) return std::nullopt;
     return attachVideos({*own}, &Member::stageStreamId, "").front();
   };
-  return withVideos(view, store_.getSingleUserTypeMember(conference(), session_.ownUserId()).stream());
+  return withVideos(view, store_.getSingleUserTypeMember(conference(), session_.ownUserId()).changes());
 }
 
 Task<std::optional<Member>> MemberViews::getCurrentMember() const {
@@ -68,8 +68,8 @@ Observable<Members> MemberViews::getStageMembers() const {
   const auto& state = session_.state;
   return observableOf(
       withVideos(view, state.spotLightEnabled.stream(), state.otherSpeakersVisibilityRestrictedInSpotlight.stream(),
-                 store_.getStageMembers(conference(), stageSize()).stream(),
-                 store_.getSpotLightMembersList(conference()).stream()),
+                 store_.getStageMembers(conference(), stageSize()).changes(),
+                 store_.getSpotLightMembersList(conference()).changes()),
       session_.scope.executor());
 }
 
@@ -90,13 +90,13 @@ Observable<Members> MemberViews::getGridMembers() const {
     logView("getGridMembers called gridMembers = {}, triggerFlow = {}", members, trigger);
     return attachVideos(members, &Member::gridStreamId, "getGridMembers");
   };
-  return observableOf(withVideos(view, store_.getGridMembers(conference()).stream()), session_.scope.executor());
+  return observableOf(withVideos(view, store_.getGridMembers(conference()).changes()), session_.scope.executor());
 }
 
 Observable<PageDetail> MemberViews::getPageWiseGridMembers() const {
   // The number travels with its members, so that a move never shows it over those of the page before.
   const auto pageOf = [store = store_, conferenceId = conference()](std::int32_t number) {
-    return store.getPageWiseGridMembers(conferenceId, number).stream().map([number](Members members) {
+    return store.getPageWiseGridMembers(conferenceId, number).changes().map([number](Members members) {
       return PageDetail{number, std::move(members)};
     });
   };
@@ -111,7 +111,7 @@ Observable<PageDetail> MemberViews::getPageWiseGridMembers() const {
 
 Observable<Members> MemberViews::getActiveSpeakingMembers() const {
   const auto membersOf = [store = store_, conferenceId = conference()](const std::vector<std::string>& userIds) {
-    return store.getMeetingMembersByIdsSortedByAudio(conferenceId, userIds).stream();
+    return store.getMeetingMembersByIdsSortedByAudio(conferenceId, userIds).changes();
   };
   const auto view = [this](const Members& members, MeetingLayout layout, bool trigger) {
     logView("getActiveSpeakingMembers called userIds = {}, speakingMembers = {}, layout = {}, triggerFlow = {}",
@@ -165,7 +165,7 @@ bool MemberViews::showsGuestsYetToJoin() const {
 Stream<MembersByRole> MemberViews::getMeetingMembers(std::string_view searchQuery, bool excludingStageMembers) const {
   const auto grouped = [&](std::string_view query, const Read<Members>& read) {
     logView("{}: members = those whose name holds \"{}\"", query, searchQuery);
-    return read.stream().map(groupedByRole);
+    return read.changes().map(groupedByRole);
   };
   const auto id = conference();
   if (excludingStageMembers && showsGuestsYetToJoin()) {
@@ -184,15 +184,15 @@ Stream<MembersByRole> MemberViews::getMeetingMembers(std::string_view searchQuer
 
 Stream<MemberViews::Count> MemberViews::getMeetingsMemberCount(bool excludingMemberRoleNone) const {
   const auto id = conference();
-  if (excludingMemberRoleNone) return store_.getMeetingMembersCountExcludingMemberRoleNone(id).stream();
+  if (excludingMemberRoleNone) return store_.getMeetingMembersCountExcludingMemberRoleNone(id).changes();
   return (showsGuestsYetToJoin() ? store_.getMeetingMembersCount(id)
                                  : store_.getMeetingMembersCountExcludingGuestsWithMemberRoleNone(id))
-      .stream();
+      .changes();
 }
 
 Stream<bool> MemberViews::isNoParticipantsAudio(bool enabled) const {
   return store_.getMembersAudioStatusExcludingAdmins(conference())
-      .stream()
+      .changes()
       .map([enabled](const std::vector<bool>& flags) { return std::ranges::count(flags, enabled) == 0; });
 }
 

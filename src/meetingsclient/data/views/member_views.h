@@ -31,27 +31,27 @@ class MemberViews {
   Stream<bool> isAllMeetingParticipantsAudioDisabled() const { return isNoParticipantsAudio(true); }
   Stream<bool> isAllMeetingParticipantsAudioEnabled() const { return isNoParticipantsAudio(false); }
 
-  auto getAudioStatus() const { return store_.getAudioStatusById(conference(), session_.ownUserId()).stream(); }
-  auto getVideoStatus() const { return store_.getVideoStatusById(conference(), session_.ownUserId()).stream(); }
+  auto getAudioStatus() const { return store_.getAudioStatusById(conference(), session_.ownUserId()).changes(); }
+  auto getVideoStatus() const { return store_.getVideoStatusById(conference(), session_.ownUserId()).changes(); }
   auto getCurrentMemberRoleObservable() const {
-    return store_.getSingleUserTypeMeetingMemberRole(conference(), session_.ownUserId()).stream();
+    return store_.getSingleUserTypeMeetingMemberRole(conference(), session_.ownUserId()).changes();
   }
   auto getEnableAudioRestrictedMemberIds() const {
-    return store_.getEnableAudioRestrictedMembersIds(conference()).stream();
+    return store_.getEnableAudioRestrictedMembersIds(conference()).changes();
   }
   auto getAssignPrimaryAdminMembersList() const {
-    return store_.getAssignPrimaryAdminMembersList(conference()).stream();
+    return store_.getAssignPrimaryAdminMembersList(conference()).changes();
   }
   auto isAssignPrimaryAdminMembersAvailable() const {
-    return store_.isAssignPrimaryAdminMembersAvailable(conference()).stream();
+    return store_.isAssignPrimaryAdminMembersAvailable(conference()).changes();
   }
-  auto getSpotlightMemberCount() const { return store_.getSpotlightMembersCount(conference()).stream(); }
-  auto getAllJoinRequest() const { return store_.getWaitingRoomRequest(conference()).stream(); }
-  auto getAllJoinRequestCount() const { return store_.getWaitingRequestMembersCount(conference()).stream(); }
-  auto getAllSpeakRequest() const { return store_.getSpeakRequest(conference()).stream(); }
-  auto getAllSpeakRequestCount() const { return store_.getSpeakRequestMembersCount(conference()).stream(); }
+  auto getSpotlightMemberCount() const { return store_.getSpotlightMembersCount(conference()).changes(); }
+  auto getAllJoinRequest() const { return store_.getWaitingRoomRequest(conference()).changes(); }
+  auto getAllJoinRequestCount() const { return store_.getWaitingRequestMembersCount(conference()).changes(); }
+  auto getAllSpeakRequest() const { return store_.getSpeakRequest(conference()).changes(); }
+  auto getAllSpeakRequestCount() const { return store_.getSpeakRequestMembersCount(conference()).changes(); }
   auto isMemberRequestedToSpeak(std::string_view userId) const {
-    return store_.isMemberRequestedToSpeak(conference(), userId).stream();
+    return store_.isMemberRequestedToSpeak(conference(), userId).changes();
   }
 
  private:
