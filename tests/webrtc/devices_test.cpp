@@ -152,6 +152,20 @@ TEST(WebRtcAudio, ACallGoesOnWithoutItsDevices) {
                                                           errorStartingWith("The speaker cannot be opened: ")));
 }
 
+TEST(WebRtcAudio, ASyntheticPairRecordsWhileNothingPlaysAndPlaysWhatArrives) {
+  const ToneDetector played;
+  const auto engine = createWebRtcEngine({.microphone = SyntheticMicrophone{}, .speaker = SyntheticSpeaker{played}});
+  const ToneDetector recorded;
+  const auto listening = engine->createMicrophoneTrack("microphone", {})->addSink(recorded);
+  ASSERT_TRUE(eventually([&] { return recorded.chunks() >= 20 && recorded.heard(); }));
+  EXPECT_EQ(played.chunks(), 0) << "nothing is received yet";
+
+  const Peer caller(*engine), callee(*engine);
+  caller.connection->addTrack(engine->createMicrophoneTrack("sent", {}), {"stream"});
+  ASSERT_TRUE(connect(caller, callee));
+  EXPECT_TRUE(eventually([&] { return played.heard(); }));
+}
+
 TEST(WebRtcAudio, TheMicrophoneIsProcessedAsItsTrackAsks) {
   const PulseServer pulse;
   const auto player = createWebRtcEngine({.microphone = SyntheticMicrophone{}, .speaker = pulse.speaker()});

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <api/scoped_refptr.h>
 #include <modules/audio_device/include/audio_device.h>
@@ -23,7 +24,7 @@ class AudioProcessing;
 namespace halvane::binding {
 
 /// The microphone and the speaker of one engine. The package sees the speaker as its audio device, and the microphone
-/// as one audio source among others.
+/// as one audio source among others. A synthetic pair keeps one beat on one thread, as a sound card does.
 class AudioDevices : public webrtc::webrtc_impl::AudioDeviceModuleDefault<webrtc::AudioDeviceModule> {
  public:
   using ErrorHandler = std::function<void(platform::MediaError)>;
@@ -39,9 +40,15 @@ class AudioDevices : public webrtc::webrtc_impl::AudioDeviceModuleDefault<webrtc
   std::int32_t RegisterAudioCallback(webrtc::AudioTransport* mixer) override;
   std::int32_t StartPlayout() override;
   std::int32_t StopPlayout() override;
-  bool Playing() const override { return speakerPump_.running(); }
+  bool Playing() const override { return playing_; }
 
  private:
+  static std::optional<AudioPump::Parts> microphoneParts(AudioDevices& devices, const WebRtcOptions& options);
+  static AudioPump::Parts speakerParts(AudioDevices& devices, const WebRtcOptions& options);
+
+  /// Records, when the microphone is wanted, and plays on the speaker's beat.
+  AudioStream openPair(const SyntheticMicrophone& microphone, const SyntheticSpeaker& speaker);
+  void want(std::atomic<bool>& direction, bool wanted);
   void recorded(DeviceChunk& chunk);
   void nextToPlay(DeviceChunk& chunk);
   void report(platform::MediaError error) const;
@@ -52,7 +59,11 @@ class AudioDevices : public webrtc::webrtc_impl::AudioDeviceModuleDefault<webrtc
   std::atomic<std::shared_ptr<const ErrorHandler>> errorHandler_;
   std::mutex mixerMutex_;
   webrtc::AudioTransport* mixer_ = nullptr;
-  AudioPump microphonePump_;
+  std::mutex demandMutex_;
+  std::atomic<bool> recording_ = false;
+  std::atomic<bool> playing_ = false;
+  /// None for a synthetic pair, whose speaker pump records too.
+  std::optional<AudioPump> microphonePump_;
   AudioPump speakerPump_;
 };
 

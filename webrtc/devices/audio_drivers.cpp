@@ -15,13 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-AudioStream paced(AudioStream transfer) {
-  return [transfer = std::move(transfer), pacer = Pacer(10ms, 200ms)](DeviceChunk& chunk) mutable {
-    pacer.wait();
-    transfer(chunk);
-  };
-}
-
 const char* orDefault(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
 
 AudioStream openPulse(const PulseAudioDevice& device, pa_stream_direction_t direction) {
@@ -52,31 +45,42 @@ AudioStream openPulse(const PulseAudioDevice& device, pa_stream_direction_t dire
 
 AudioStream openMicrophone(const PulseAudioDevice& device) { return openPulse(device, PA_STREAM_RECORD); }
 
-AudioStream openMicrophone(const SyntheticMicrophone& device) {
-  constexpr double kTurn = 2 * std::numbers::pi;
-  const double step = kTurn * device.frequency / kDeviceSampleRate;
-  const double peak = std::clamp(device.amplitude, 0.0, 1.0) * INT16_MAX;
-  return paced([step, peak, phase = 0.0](DeviceChunk& chunk) mutable {
-    for (auto& sample : chunk) {
-      sample = static_cast<std::int16_t>(std::lround(peak * std::sin(phase)));
-      phase += step;
-    }
-    phase = std::fmod(phase, kTurn);
-  });
-}
+AudioStream openMicrophone(const SyntheticMicrophone& device) { return paced(toneOf(device)); }
 
 AudioStream openMicrophone(NoDevice) { throw std::runtime_error("There is no microphone"); }
 
 AudioStream openSpeaker(const PulseAudioDevice& device) { return openPulse(device, PA_STREAM_PLAYBACK); }
 
-AudioStream openSpeaker(const SyntheticSpeaker& device) {
-  return paced([&device](DeviceChunk& chunk) {
-    if (device.onPlayed) device.onPlayed(chunk);
-  });
-}
+AudioStream openSpeaker(const SyntheticSpeaker& device) { return paced(playerOf(device)); }
 
 AudioStream openSilence() {
   return paced([](DeviceChunk& chunk) { chunk.fill(0); });
+}
+
+AudioStream paced(AudioStream transfer) {
+  return [transfer = std::move(transfer), pacer = Pacer(10ms, 200ms)](DeviceChunk& chunk) mutable {
+    pacer.wait();
+    transfer(chunk);
+  };
+}
+
+AudioStream toneOf(const SyntheticMicrophone& device) {
+  constexpr double kTurn = 2 * std::numbers::pi;
+  const double step = kTurn * device.frequency / kDeviceSampleRate;
+  const double peak = std::clamp(device.amplitude, 0.0, 1.0) * INT16_MAX;
+  return [step, peak, phase = 0.0](DeviceChunk& chunk) mutable {
+    for (auto& sample : chunk) {
+      sample = static_cast<std::int16_t>(std::lround(peak * std::sin(phase)));
+      phase += step;
+    }
+    phase = std::fmod(phase, kTurn);
+  };
+}
+
+AudioStream playerOf(const SyntheticSpeaker& device) {
+  return [&device](DeviceChunk& chunk) {
+    if (device.onPlayed) device.onPlayed(chunk);
+  };
 }
 
 }  // namespace halvane::binding

@@ -26,4 +26,11 @@ AudioStream openSpeaker(const SyntheticSpeaker& device);
 /// Records silence, at a device's pace.
 AudioStream openSilence();
 
+/// Calls `transfer` at a device's pace, once in ten milliseconds.
+AudioStream paced(AudioStream transfer);
+
+// The synthetic devices without their pace, for a caller that keeps the beat. The speaker's stream refers to `device`.
+AudioStream toneOf(const SyntheticMicrophone& device);
+AudioStream playerOf(const SyntheticSpeaker& device);
+
 }  // namespace halvane::binding
