@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 
 constexpr int kFirstCycles = 20;
 constexpr int kCycles = 200;
-/// The timers of a closed WebRTC connection stay queued until they are due, which takes up to a minute.
+/// The timers of a closed WebRTC connection stay queued until they are due: most within a minute, its ICE regathering
+/// timers after five.
 constexpr auto kRest = 62s;
 
 double liveHeapKib(Host&) { return static_cast<double>(liveHeap()) / 1024; }
