@@ -12,11 +12,20 @@ const std::string kMakeCoHost = "UPDATE MeetingsMemberEntity AS m SET role = 'CA
 const std::string kNoAdmin = " AND role NOT IN ('CALL_PRIMARY_ADMIN', 'CALL_SECONDARY_ADMIN')";
 const std::string kJoinedAndNotHost = " AND role NOT IN ('CALL_PRIMARY_ADMIN', 'NONE')";
 
-sql::Statement insertion(std::string_view verb, std::optional<std::int64_t> pkId, const MeetingsMemberEntity& row,
+// A roster writes one of these for each member, so their texts are made once.
+const std::string kInto = " INTO MeetingsMemberEntity VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const std::string kReplace = "INSERT OR REPLACE" + kInto;
+const std::string kIgnore = "INSERT OR IGNORE" + kInto;
+const std::string kRefresh =
+    "INSERT" + kInto +
+    " ON CONFLICT (confId, userId, viewType) DO UPDATE SET memberType = excluded.memberType, role = excluded.role,"
+    " ringing = excluded.ringing, firstJoinedTime = excluded.firstJoinedTime, joinedTime = excluded.joinedTime,"
+    " name = IFNULL(?, name), audioEnabled = IFNULL(?, audioEnabled),"
+    " enableAudioRestricted = IFNULL(?, enableAudioRestricted), videoEnabled = IFNULL(?, videoEnabled)";
+
+sql::Statement insertion(const std::string& text, std::optional<std::int64_t> pkId, const MeetingsMemberEntity& row,
                          const ColumnAdapters& adapters) {
-  sql::Statement statement{
-      .text = fmt::format("{} INTO MeetingsMemberEntity VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", verb),
-      .tables = {kMemberTable}};
+  sql::Statement statement{.text = text, .tables = {kMemberTable}};
   statement.arguments.reserve(32);
   forEachColumn(row, [&](const auto& column) { bindArgument(statement, column, adapters); });
   statement.arguments.front() = pkId ? sql::Value(*pkId) : sql::Value();
@@ -27,12 +36,12 @@ sql::Statement insertion(std::string_view verb, std::optional<std::int64_t> pkId
 
 void MeetingsMemberEntityQueries::insertOrReplaceMeetingMember(OptionalInteger pkId,
                                                                const MeetingsMemberEntity& row) const {
-  driver_->execute(insertion("INSERT OR REPLACE", pkId, row, *adapters_));
+  driver_->execute(insertion(kReplace, pkId, row, *adapters_));
 }
 
 void MeetingsMemberEntityQueries::insertOrIgnoreMeetingMember(OptionalInteger pkId,
                                                               const MeetingsMemberEntity& row) const {
-  driver_->execute(insertion("INSERT OR IGNORE", pkId, row, *adapters_));
+  driver_->execute(insertion(kIgnore, pkId, row, *adapters_));
 }
 
 void MeetingsMemberEntityQueries::deleteMeetingMember(Text confId, Text userId, ViewType viewType) const {
@@ -181,12 +190,7 @@ void MeetingsMemberEntityQueries::updateStopRingingAllStatus(Text confId) const 
 
 void MeetingsMemberEntityQueries::insertOrRefreshMeetingMember(const MeetingsMemberEntity& row,
                                                                const Refresh& refresh) const {
-  auto statement = insertion("INSERT", std::nullopt, row, *adapters_);
-  statement.text +=
-      " ON CONFLICT (confId, userId, viewType) DO UPDATE SET memberType = excluded.memberType, role = excluded.role,"
-      " ringing = excluded.ringing, firstJoinedTime = excluded.firstJoinedTime, joinedTime = excluded.joinedTime,"
-      " name = IFNULL(?, name), audioEnabled = IFNULL(?, audioEnabled),"
-      " enableAudioRestricted = IFNULL(?, enableAudioRestricted), videoEnabled = IFNULL(?, videoEnabled)";
+  auto statement = insertion(kRefresh, std::nullopt, row, *adapters_);
   bindArgument(statement, refresh.name, *adapters_);
   for (const auto& flag : {refresh.audioEnabled, refresh.enableAudioRestricted, refresh.videoEnabled}) {
     bindArgument(statement, flag, *adapters_);
