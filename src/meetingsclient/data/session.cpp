@@ -62,6 +62,16 @@ GlobalSettings Session::globalSettings() const {
 
 bool Session::isOwnUser(const Text& userId) const { return userId == userIdOf(state); }
 
+void Session::noteOvertakingStatus(const std::string& userId, const MediaStatus& status) {
+  const auto waiting = overtakingStatuses.find(userId);
+  if (waiting == overtakingStatuses.end()) return;
+  auto& held = waiting->second;
+  for (const auto field :
+       {&MediaStatus::audioEnabled, &MediaStatus::enableAudioRestricted, &MediaStatus::videoEnabled}) {
+    if (status.*field) held.*field = status.*field;
+  }
+}
+
 bool Session::isOwnUserAmong(const std::vector<std::string>& userIds) const {
   return std::ranges::count(userIds, userIdOf(state)) > 0;
 }

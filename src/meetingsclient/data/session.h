@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,12 @@ class Session {
   MeetingsLocalDataSource store;
   const std::shared_ptr<OndriMeetingsMediaConnectionDataSource> media;
   OndriMeetingsNetworkHandler networkHandler;
+
+  /// What status events said of members whose arrival waits for the host's name. They are newer than the arrival,
+  /// which writes them over its own word.
+  std::map<std::string, MediaStatus> overtakingStatuses;
+  /// Keeps `status` for the arrival of `userId`, if one waits.
+  void noteOvertakingStatus(const std::string& userId, const MediaStatus& status);
 
   // Set by the initialisation.
   std::shared_ptr<MessagingChannel> channel;

@@ -108,6 +108,32 @@ TEST(RosterEvents, AMemberWhoLeavesWhileTheHostLooksForTheNameStaysAway) {
   });
 }
 
+TEST(RosterEvents, AStatusThatOvertakesAnArrivalWaitingForItsNameStands) {
+  const std::pair<Step, Facts> kOvertaking[] = {
+      {{event("handleAVStatus", R"("connectionHostId":"@Ivy", "actionUserId":"@Hana", "audio":{"muted":true})"),
+        {{"@Ivy", "absent muted"}}},
+       {{"@Ivy", "participant muted"}, {"joined", "Ivy"}}},
+      {{event("handleMuteAllStatus", R"("actionUserId":"@Hana", "audio":{"muted":true}, "unmuteRestricted":true,
+                                       "excludedIds":["@Ada","@Hana","@Bo","@Cy","@Sam","@Ian"])"),
+        {{"everyone", "muted restricted"}, {"@Ivy", "absent muted restricted"}}},
+       {{"@Ivy", "participant muted restricted"}, {"joined", "Ivy"}}},
+  };
+  for (const auto& [overtaking, arrived] : kOvertaking) {
+    Room room;
+    const Recorder<std::function<void(std::optional<DisplayNames>)>> questions;
+    room.client->setOnGetDisplayNameListener([questions](const auto&, const auto& answer) { questions(answer); });
+    // The arrival asked first; a notice of the status may ask for its actor's name too.
+    const auto answer = [&](Room&) {
+      for (const auto& question : questions.all()) question(std::nullopt);
+    };
+    room.play({
+        {event("handleUserIn", R"("userId":"@Ivy", "userName":"Ivy", "memberType":"active")"), {}},
+        overtaking,
+        {answer, arrived},
+    });
+  }
+}
+
 TEST(RosterEvents, TheHostRoleMovesAndTheRightsWithIt) {
   Room().play({
       {event("handleReplacedHost",

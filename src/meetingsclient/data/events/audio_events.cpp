@@ -42,11 +42,12 @@ Task<> AudioEvents::otherStatusChanged(const HandleAVStatusResponse& event) {
   const auto& audio = event.audio;
   // A moderator can only ask to unmute: the microphone stays off until its owner switches it on.
   const bool switchesMicrophone = audio && (audio->muted || event.connectionHostId == event.actionUserId);
-  return session_.store.updateMediaStatus(
-      session_.conferenceId(), required(event.connectionHostId, "Member id"),
-      {.audioEnabled = switchesMicrophone ? std::optional(!audio->muted) : std::nullopt,
-       .enableAudioRestricted = audio ? std::optional(event.unMuteRestricted) : std::nullopt,
-       .videoEnabled = event.video ? std::optional(!event.video->muted) : std::nullopt});
+  const auto memberId = required(event.connectionHostId, "Member id");
+  const MediaStatus status{.audioEnabled = switchesMicrophone ? std::optional(!audio->muted) : std::nullopt,
+                           .enableAudioRestricted = audio ? std::optional(event.unMuteRestricted) : std::nullopt,
+                           .videoEnabled = event.video ? std::optional(!event.video->muted) : std::nullopt};
+  session_.noteOvertakingStatus(memberId, status);
+  return session_.store.updateMediaStatus(session_.conferenceId(), memberId, status);
 }
 
 Task<> AudioEvents::muteAll(const HandleMuteAllStatusResponse& event) {
@@ -76,6 +77,11 @@ Task<> AudioEvents::muteAll(const HandleMuteAllStatusResponse& event) {
   }
   session_.alongside(
       session_.store.updateEnableAudioRestrictedStatusForAll(conferenceId, event.unMuteRestricted, excludedIds));
+  const MediaStatus status{.audioEnabled = event.audio && event.audio->muted ? std::optional(false) : std::nullopt,
+                           .enableAudioRestricted = event.unMuteRestricted};
+  for (const auto& [userId, held] : session_.overtakingStatuses) {
+    if (std::ranges::count(excludedIds, userId) == 0) session_.noteOvertakingStatus(userId, status);
+  }
   return announce(notice, *event.actionUserId);
 }
 

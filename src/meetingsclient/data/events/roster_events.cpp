@@ -38,8 +38,10 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
   const auto userId = required(event.userId, "User id");
   dropArrival(userId);
   arrivals_[userId] = Job::current();
+  session_.overtakingStatuses[userId] = {};
   const auto hostsName = co_await Session::askHostForName(userId);
   arrivals_.erase(userId);
+  const auto overtaking = session_.overtakingStatuses.extract(userId).mapped();
 
   const auto audio = event.audio.value_or(MemberAudioResponse());
   auto written = session_.store.updateSingleMember(
@@ -49,9 +51,10 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
        .memberType = actualValueOf<MemberType>(required(event.memberType, "Member type")),
        .role =
            state.primaryAdminId.get() == userId ? MemberRole::PRIMARY_ADMIN : roleAmong(event.coHostsDetails, userId),
-       .audioEnabled = session_.isMicrophoneOn(userId, !audio.muted),
-       .enableAudioRestricted = audio.unMuteRestricted,
-       .videoEnabled = session_.isCameraOn(userId, !event.video || !event.video->muted)},
+       .audioEnabled = overtaking.audioEnabled.value_or(session_.isMicrophoneOn(userId, !audio.muted)),
+       .enableAudioRestricted = overtaking.enableAudioRestricted.value_or(audio.unMuteRestricted),
+       .videoEnabled =
+           overtaking.videoEnabled.value_or(session_.isCameraOn(userId, !event.video || !event.video->muted))},
       {event.firstJoinedTime, event.joinedTime});
   restoreStage(session_, [&](const auto& onStage) { return onStage == userId; });
 
@@ -107,6 +110,7 @@ Task<> RosterEvents::removeUser(const HandleRemoveUserResponse& event) {
 }
 
 void RosterEvents::dropArrival(const std::string& userId) {
+  session_.overtakingStatuses.erase(userId);
   if (const auto arrival = arrivals_.extract(userId)) arrival.mapped().cancel();
 }
 
