@@ -1,5 +1,6 @@
 #include "bench/floors/bare_media.h"
 
+#include <array>
 #include <future>
 
 #include <api/audio_codecs/builtin_audio_decoder_factory.h>
@@ -11,7 +12,9 @@
 #include <api/video_codecs/builtin_video_decoder_factory.h>
 #include <api/video_codecs/builtin_video_encoder_factory.h>
 #include <media/engine/webrtc_media_engine.h>
+#include <pc/srtp_session.h>
 #include <rtc_base/logging.h>
+#include <rtc_base/ssl_stream_adapter.h>
 #include <rtc_base/thread.h>
 
 #include "bench/floors/bare_devices.h"
@@ -49,6 +52,14 @@ std::unique_ptr<rtc::Thread> started(std::unique_ptr<rtc::Thread> thread) {
   return thread;
 }
 
+/// A session that never protects a packet, so its key does not matter.
+std::unique_ptr<cricket::SrtpSession> idleSrtpSession() {
+  constexpr std::array<std::uint8_t, 30> kKeyAndSalt{};
+  auto session = std::make_unique<cricket::SrtpSession>();
+  session->SetSend(rtc::kSrtpAes128CmSha1_80, kKeyAndSalt.data(), kKeyAndSalt.size(), {});
+  return session;
+}
+
 }  // namespace
 
 class BareMedia::Stack {
@@ -68,6 +79,14 @@ class BareMedia::Stack {
     webrtc::PeerConnectionFactoryInterface::Options options;
     options.network_ignore_mask = ~rtc::ADAPTER_TYPE_LOOPBACK;
     factory->SetOptions(options);
+
+    // The package stops the SRTP library after the last connection and starts it, with its self-tests, for the next.
+    // The engine keeps it started, and so does this floor, so that both begin each pair from the same warm state.
+    network->BlockingCall([this] { idleSrtp = idleSrtpSession(); });
+  }
+
+  ~Stack() {
+    network->BlockingCall([this] { idleSrtp.reset(); });
   }
 
   const std::unique_ptr<rtc::Thread> network = started(rtc::Thread::CreateWithSocketServer());
@@ -75,6 +94,8 @@ class BareMedia::Stack {
   const std::unique_ptr<rtc::Thread> signaling = started(rtc::Thread::Create());
   const rtc::scoped_refptr<BareCamera> camera = rtc::make_ref_counted<BareCamera>();
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory;
+  /// Lives on the network thread.
+  std::unique_ptr<cricket::SrtpSession> idleSrtp;
 
  private:
   /// Without audio processing, which the engine's synthetic microphone does not get either.
