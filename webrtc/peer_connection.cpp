@@ -129,10 +129,11 @@ class PeerConnection final : public platform::PeerConnection,
     });
   }
 
-  /// Begins an operation on a description or candidate, unless its text cannot be read.
-  void beginWith(auto text, Completion done, auto operation) {
-    begin(std::move(done), [text = std::move(text), operation](Completion finish) {
-      auto parsed = parse(text);
+  /// Begins an operation on a description or candidate, unless its text cannot be read. The text is read on the
+  /// caller's thread: reading a large offer takes longer than applying it, and the signaling thread serves every
+  /// connection of the engine.
+  void beginWith(const auto& text, Completion done, auto operation) {
+    begin(std::move(done), [parsed = parse(text), operation](Completion finish) mutable {
       if (const auto* error = std::get_if<MediaError>(&parsed)) return finish(*error);
       operation(std::get<0>(std::move(parsed)), std::move(finish));
     });
