@@ -94,9 +94,6 @@ class MeetingsLocalDataSource {
 
   /// Replaces the row of that member and view.
   Task<> insertOrReplaceMeetingMember(std::string confId, Member member);
-  /// Writes name, member type, role and joined times; a stored participant stays one.
-  Task<> insertOrUpdateMeetingMembers(std::string confId, Members members,
-                                      std::map<std::string, JoinedTimes> joinedTimes);
   /// Writes name and member type, and stops the ringing.
   Task<> updateMembersInfo(std::string confId, Members members);
   /// Also writes role, media flags and joined times.
@@ -115,17 +112,14 @@ class MeetingsLocalDataSource {
   Task<> insertOrReplaceWaitingRequestMember(std::string confId, RequestType requestType, std::string userId);
   Task<> insertOrReplaceWaitingRequestMembers(std::string confId, RequestType requestType, UserIds userIds);
   Task<> insertOrReplaceSpeakRequestMember(std::string confId, std::string userId);
-  Task<> insertOrReplaceSpotlightMember(std::string confId, std::string userId);
   Task<> insertOrReplaceSpotlightMembers(std::string confId, UserIds userIds);
 
   // Writes of a single statement, or of one for each id.
   Task<> deleteMeetingMember(std::string confId, std::string userId, ViewType viewType);
   Task<> deleteMeetingMembers(std::string confId, UserIds userIds);
-  Task<> changeInviteesAsParticipants(std::string confId, UserIds userIds);
   Task<> changeSecondaryAdminsAsParticipants(std::string confId, UserIds userIds);
   Task<> changeMemberRolesAsSecondaryAdmins(std::string confId, UserIds userIds);
   Task<> updateAudioWeightAndSpeaking(std::string confId, UserIds userIds);
-  Task<> changeInviteeAsSecondaryAdmin(std::string confId, std::string userId);
   Task<> resetSpeaking(std::string confId, std::string userId);
   Task<> updateMemberType(std::string confId, std::string userId, MemberType memberType);
   Task<> updateMemberRole(std::string confId, std::string userId, MemberRole role);

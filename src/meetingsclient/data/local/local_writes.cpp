@@ -48,29 +48,6 @@ Task<> Store::insertOrReplaceMeetingMember(std::string confId, Member member) {
   });
 }
 
-Task<> Store::insertOrUpdateMeetingMembers(std::string confId, Members members,
-                                           std::map<std::string, JoinedTimes> joinedTimes) {
-  return write([=](const Tables& tables) mutable {
-    for (auto& member : members) {
-      const auto& id = member.ondriUserId;
-      const auto times = joinedTimes[id];
-      if (!tables.hasMember(confId, member)) {
-        tables.members.insertOrIgnoreMeetingMember(std::nullopt, tables.newRow(confId, member, times));
-        continue;
-      }
-      if (!isAdmin(member.role) && tables.members.isMemberAlreadyParticipant(confId, id).executeAsOne()) {
-        member.role = MemberRole::PARTICIPANT;
-      }
-      if (hasKnownName(member)) {
-        tables.members.updateNameMemberTypeMemberRoleAndJoinedTimes(member.memberType, member.name, member.role, times,
-                                                                    confId, id);
-      } else {
-        tables.members.updateMemberTypeMemberRoleAndJoinedTimes(member.memberType, member.role, times, confId, id);
-      }
-    }
-  });
-}
-
 Task<> Store::updateMembersInfo(std::string confId, Members members) {
   return write([confId, members = std::move(members)](const Tables& tables) {
     for (const auto& member : members) {
@@ -177,10 +154,6 @@ Task<> Store::insertOrReplaceSpeakRequestMember(std::string confId, std::string 
   });
 }
 
-Task<> Store::insertOrReplaceSpotlightMember(std::string confId, std::string userId) {
-  return insertOrReplaceSpotlightMembers(std::move(confId), {std::move(userId)});
-}
-
 Task<> Store::insertOrReplaceSpotlightMembers(std::string confId, UserIds userIds) {
   return write([=](const Tables& tables) {
     for (const auto& userId : userIds) {
@@ -199,10 +172,6 @@ Task<> Store::deleteMeetingMembers(std::string confId, UserIds userIds) {
   });
 }
 
-Task<> Store::changeInviteesAsParticipants(std::string confId, UserIds userIds) {
-  return write([=](const Tables& tables) { tables.members.changeInviteesAsParticipants(confId, userIds); });
-}
-
 Task<> Store::changeSecondaryAdminsAsParticipants(std::string confId, UserIds userIds) {
   return write([=](const Tables& tables) { tables.members.changeSecondaryAdminsAsParticipants(confId, userIds); });
 }
@@ -213,10 +182,6 @@ Task<> Store::changeMemberRolesAsSecondaryAdmins(std::string confId, UserIds use
 
 Task<> Store::updateAudioWeightAndSpeaking(std::string confId, UserIds userIds) {
   return write([=](const Tables& tables) { tables.members.updateAudioWeightAndSpeaking(confId, userIds); });
-}
-
-Task<> Store::changeInviteeAsSecondaryAdmin(std::string confId, std::string userId) {
-  return write([=](const Tables& tables) { tables.members.changeInviteeAsSecondaryAdmin(confId, userId); });
 }
 
 Task<> Store::resetSpeaking(std::string confId, std::string userId) {

@@ -149,31 +149,34 @@ TEST_F(StoreTest, RequestsAreNewestFirstAndASharerIsListedOnce) {
   EXPECT_EQ(now(store.getSpeakRequestMembersCount("c")), 1);
 }
 
-TEST_F(StoreTest, TheBatchSyncEqualsItsStepsDoneOneByOne) {
-  const std::vector<ListedMember> listed{
-      {.member = member("host", PRIMARY_ADMIN), .times = {9, 9}, .status = {.videoEnabled = false}},
-      {.member = member("cohost", SECONDARY_ADMIN), .times = {2, 2}, .hasRequestedToSpeak = true},
-      {.member = {.ondriUserId = "known", .name = ""}, .status = {false, true}},
-      {.member = member("demoted", NONE), .times = {1, 3}}};
-  for (const auto* conference : {"batch", "steps"}) {
-    blockOn(allOf({store.updateMembersInfo(conference, {member("known", NONE), member("demoted", SECONDARY_ADMIN)}),
-                   store.updateCameraStatus(conference, "known", false),
-                   store.updateRingingAllStatus(conference, true, {})}));
-  }
+TEST_F(StoreTest, TheBatchSyncTakesOverTheListedMembers) {
+  add({member("known", NONE), member("demoted", SECONDARY_ADMIN)});
+  blockOn(allOf({store.updateCameraStatus("c", "known", false), store.updateRingingAllStatus("c", true, {})}));
 
-  blockOn(store.syncMembers("batch", listed));
-  for (const auto& each : listed) {
-    const auto& id = each.member.ondriUserId;
-    blockOn(store.insertOrUpdateMeetingMembers("steps", {each.member}, {{id, each.times}}));
-    blockOn(store.updateMediaStatus("steps", id, each.status));
-    if (each.member.role == SECONDARY_ADMIN) blockOn(store.changeInviteeAsSecondaryAdmin("steps", id));
-    if (each.hasRequestedToSpeak) blockOn(store.insertOrReplaceSpeakRequestMember("steps", id));
-    blockOn(allOf({store.updateRingingStatus("steps", false, id), store.changeInviteesAsParticipants("steps", {id})}));
-  }
+  blockOn(store.syncMembers(
+      "c", {{.member = member("host", PRIMARY_ADMIN), .times = {9, 9}, .status = {.videoEnabled = false}},
+            {.member = member("cohost", SECONDARY_ADMIN), .times = {2, 2}, .hasRequestedToSpeak = true},
+            {.member = {.ondriUserId = "known", .name = ""}, .status = {false, true}},
+            {.member = member("demoted", NONE), .times = {1, 3}}}));
 
-  EXPECT_EQ(now(store.getMeetingMembers("batch", "")), now(store.getMeetingMembers("steps", "")));
-  EXPECT_EQ(ids(store.getGridMembers("batch")), "demoted cohost host");
-  EXPECT_EQ(ids(store.getSpeakRequest("batch")), "cohost");
+  struct Expected {
+    const char* id;
+    MemberRole role;
+    bool audioEnabled, enableAudioRestricted, videoEnabled;
+  };
+  for (const auto& [id, role, audio, restricted, video] :
+       {Expected{"host", PRIMARY_ADMIN, true, false, false}, Expected{"cohost", SECONDARY_ADMIN, true, false, true},
+        Expected{"known", PARTICIPANT, false, true, false}, Expected{"demoted", PARTICIPANT, true, false, true}}) {
+    const auto row = stored(id);
+    EXPECT_EQ(row.name, id) << "an empty name keeps the stored one";
+    EXPECT_EQ(row.role, role) << id;
+    EXPECT_EQ(std::tuple(row.audioEnabled, row.enableAudioRestricted, row.videoEnabled),
+              std::tuple(audio, restricted, video))
+        << id << ": an absent flag keeps the stored one";
+    EXPECT_FALSE(row.ringing) << id;
+  }
+  EXPECT_EQ(ids(store.getGridMembers("c")), "demoted cohost host");
+  EXPECT_EQ(ids(store.getSpeakRequest("c")), "cohost");
 }
 
 TEST_F(StoreTest, ObserversFollowTheirTablesAndEndWithTheLatest) {
