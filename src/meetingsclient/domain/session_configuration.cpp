@@ -119,10 +119,4 @@ void SessionConfiguration::setUiPreference(std::optional<UIPreference> preferenc
   live_->uiPreference.set(preference);
 }
 
-std::optional<std::string> SessionConfiguration::currentUserACLName() const { return live_->userACLName.get(); }
-
-Stream<AclValue> SessionConfiguration::conferenceACLStream() const { return live_->conferenceACL.stream(); }
-
-Stream<AclValue> SessionConfiguration::userACLStream() const { return live_->userACLValue.stream(); }
-
 }  // namespace halvane

@@ -6,8 +6,6 @@
 
 #include <halvane/configurations.h>
 
-#include "runtime/stream.h"
-
 namespace halvane {
 
 /// The session's configuration as the engine holds it: what the host sees, and the means to change it.
@@ -25,10 +23,6 @@ class SessionConfiguration : public OndriMeetingsConfigurations {
   void setUiPreference(std::optional<UIPreference> preference);
 
   using OndriMeetingsConfigurations::currentConferenceACL;
-  using OndriMeetingsConfigurations::currentUserACL;
-  std::optional<std::string> currentUserACLName() const;
-  Stream<AclValue> conferenceACLStream() const;
-  Stream<AclValue> userACLStream() const;
 };
 
 }  // namespace halvane
