@@ -289,10 +289,6 @@ Result<> Manager::disposeScreenShareDownstreamConnection() {
   return disposeOf(screenShareDownStreamConnection, Category::UNDEFINED);
 }
 
-Result<> Manager::disposeVideoConnections() {
-  return combined({disposeVideoUpStreamConnection(Category::UNDEFINED, false), disposeVideoDownstreamConnection()});
-}
-
 Result<> Manager::dispose() {
   constexpr auto kNone = Category::UNDEFINED;
   reachabilityTests_.cancelTasks();

@@ -111,7 +111,6 @@ class OndriMeetingsMediaConnectionDataSource
   Result<> disposeAudioDownstreamConnection();
   Result<> disposeVideoDownstreamConnection();
   Result<> disposeScreenShareDownstreamConnection();
-  Result<> disposeVideoConnections();
   /// Disposes all seven connections, and drops them.
   Result<> dispose();
 

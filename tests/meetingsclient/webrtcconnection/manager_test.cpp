@@ -134,7 +134,7 @@ TEST_F(Manager, ACameraThatIsSwitchedOffOrDisposedWhileItOpensStaysOff) {
   EXPECT_FALSE(on([&] { return media->getCameraStatus(); }));
   EXPECT_EQ(engine->runningCapturers(), 0);
 
-  const auto dispose = [&] { media->disposeVideoConnections(); };
+  const auto dispose = [&] { media->disposeVideoUpStreamConnection(Category::UNDEFINED, false); };
   EXPECT_FALSE(interrupt(media->replaceVideoTrack(kSpec, true, {}, {}), dispose).isSuccess());
   EXPECT_FALSE(on([&] { return media->getLocalMeetingVideo({}, false); }));
   EXPECT_EQ(engine->runningCapturers(), 0);
