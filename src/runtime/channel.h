@@ -12,8 +12,8 @@
 
 #include <halvane/exception.h>
 
-#include "runtime/scope.h"
 #include "runtime/stream.h"
+#include "runtime/task.h"
 
 namespace halvane {
 
@@ -129,17 +129,5 @@ class Channel {
 
   std::shared_ptr<State> state_;
 };
-
-/// A cold stream that runs `producer` on `executor` for each reader, and cancels it when that reader goes.
-/// The stream ends or fails as the producer does.
-template <class T>
-Stream<T> produce(Executor executor, std::function<Task<>(Channel<T>)> producer, std::size_t capacity = kUnbuffered) {
-  return Stream<T>([=](const Waker& waker) -> Source<T> {
-    const Channel<T> channel(capacity);
-    auto scope = std::make_unique<Scope>(executor);
-    scope->launch([=]() -> Task<> { channel.close(co_await failureOf(producer(channel))); });
-    return [scope = std::move(scope), source = channel.stream().open(waker)] { return source(); };
-  });
-}
 
 }  // namespace halvane

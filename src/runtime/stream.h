@@ -70,16 +70,6 @@ class Stream {
 
   explicit Stream(std::function<Source<T>(const Waker&)> open) : open_(std::move(open)) {}
 
-  /// A stream of one value.
-  static Stream just(T value) {
-    return Stream([value](const Waker&) -> Source<T> {
-      return [left = std::optional<T>(std::in_place, value)]() mutable {
-        const bool ended = !left;
-        return Polled<T>{std::exchange(left, std::nullopt), ended};
-      };
-    });
-  }
-
   Source<T> open(const Waker& waker) const { return open_(waker); }
 
   /// Subscribes at once: nothing emitted after this call is missed.
@@ -114,15 +104,6 @@ class Stream {
   Stream<R> map(F transform) const {
     return filterMap([transform](T value) mutable {
       return std::optional<R>(std::in_place, std::invoke(transform, std::move(value)));
-    });
-  }
-
-  /// Leaves out a value that equals the one before it.
-  Stream distinct() const {
-    return filterMap([last = std::optional<T>()](T value) mutable -> std::optional<T> {
-      if (last && *last == value) return std::nullopt;
-      last.emplace(std::move(value));
-      return last;
     });
   }
 

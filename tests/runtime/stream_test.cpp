@@ -69,23 +69,12 @@ TEST(StreamTest, SwitchToLatestLeavesTheOldStream) {
   EXPECT_THAT(seen.all(), ElementsAre(-10, -11, -20, -21));
 }
 
-TEST(StreamTest, AProducerRunsForEachReaderAndStopsWithIt) {
-  TestClock clock;
-  const auto ticks = produce<int>(Executor::pool(), [](Channel<int> out) -> Task<> {
-    for (int i = 0; i < 2; ++i) co_await out.send(i);
-    co_await delay(1s);
-    throw std::runtime_error("broken");
-  });
-  EXPECT_EQ(blockOn(ticks.first([](int i) { return i == 1; })), 1);
-  settle();
-  EXPECT_EQ(clock.pendingTimers(), 0);
-
-  auto reader = ticks.read();
-  EXPECT_EQ(blockOn(reader.next()), 0);
-  EXPECT_EQ(blockOn(reader.next()), 1);
-  clock.advance(1s);
-  EXPECT_THROW(blockOn(reader.next()), std::runtime_error);
-  EXPECT_THROW(blockOn(Stream<int>::just(1).first([](int) { return false; })), std::runtime_error);
+TEST(StreamTest, FirstSkipsWhatItIsNotAfterAndFailsWhenTheStreamEnds) {
+  const Channel<int> channel;
+  for (const int i : {1, 2, 3}) EXPECT_TRUE(channel.trySend(i));
+  channel.close();
+  EXPECT_EQ(blockOn(channel.stream().first([](int i) { return i == 2; })), 2);
+  EXPECT_THROW(blockOn(channel.stream().first([](int) { return false; })), std::runtime_error);
 }
 
 TEST(ChannelTest, ASenderWaitsForRoom) {
