@@ -29,8 +29,6 @@ struct FieldOptions {
   std::string_view key;
   std::string_view label;
   bool isRequired = false;
-  bool isAlwaysWritten = false;
-  bool mayBeEmbedded = false;
   bool isPresenceOnly = false;
   bool isHidden = false;
   bool isOnNewLine = false;
@@ -46,10 +44,6 @@ struct Field {
 
   /// Reading fails without the key, and the field is written even if it equals its default.
   constexpr Field required() const { return with(&FieldOptions::isRequired); }
-  /// Written even if it equals its default, and as null if it is absent.
-  constexpr Field alwaysWritten() const { return with(&FieldOptions::isAlwaysWritten); }
-  /// The record in this field, or each one in its list, may also arrive as a JSON string that holds the object.
-  constexpr Field orEmbedded() const { return with(&FieldOptions::mayBeEmbedded); }
 
   /// A secret: it prints as "true" if present and not empty, else as "false".
   constexpr Field presenceOnly() const { return with(&FieldOptions::isPresenceOnly); }

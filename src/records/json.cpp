@@ -27,15 +27,4 @@ void readRecord(JsonReader& in, void* record, std::span<const FieldReader> reade
   }
 }
 
-void readEmbeddedRecord(JsonReader& in, void* record, std::span<const FieldReader> readers) {
-  const auto text = in.readText();
-  try {
-    JsonReader inner(text, in.settings());
-    readRecord(inner, record, readers);
-    inner.expectEnd();
-  } catch (const JsonError& error) {
-    in.fail("an embedded object does not read (" + std::string(error.what()) + ")");
-  }
-}
-
 }  // namespace halvane::detail

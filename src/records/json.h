@@ -33,17 +33,15 @@ struct FieldReader {
 };
 
 void readRecord(JsonReader& in, void* record, std::span<const FieldReader> readers);
-/// Like `readRecord`, from a JSON string that holds the object.
-void readEmbeddedRecord(JsonReader& in, void* record, std::span<const FieldReader> readers);
 
 template <class T>
-void read(JsonReader& in, T& out, bool mayBeEmbedded = false);
+void read(JsonReader& in, T& out);
 
 template <class T>
 void readField(JsonReader& in, T& out, const FieldOptions& options) {
   constexpr bool kTakesNull = Optional<T> || std::same_as<T, JsonValue>;
   if (!kTakesNull && in.settings().coerceInputValues && !options.isRequired && in.readNull()) return;
-  read(in, out, options.mayBeEmbedded);
+  read(in, out);
 }
 
 template <class R, std::size_t I>
@@ -92,7 +90,7 @@ K mapKey(JsonReader& in, std::string key) {
 }
 
 template <class T>
-void read(JsonReader& in, T& out, bool mayBeEmbedded) {
+void read(JsonReader& in, T& out) {
   if constexpr (Optional<T>) {
     if (in.readNull()) {
       out.reset();
@@ -100,10 +98,10 @@ void read(JsonReader& in, T& out, bool mayBeEmbedded) {
       readEnum<typename T::value_type>(in, out);
     } else {
       out = typename T::value_type{};
-      read(in, *out, mayBeEmbedded);
+      read(in, *out);
     }
   } else if constexpr (Record<T>) {
-    (mayBeEmbedded && in.nextIsString() ? readEmbeddedRecord : readRecord)(in, &out, fieldReaders<T>);
+    readRecord(in, &out, fieldReaders<T>);
   } else if constexpr (std::same_as<T, JsonValue>) {
     out = in.readRaw();
   } else if constexpr (std::same_as<T, JsonObject>) {
@@ -130,14 +128,14 @@ void read(JsonReader& in, T& out, bool mayBeEmbedded) {
     in.readObject([&](std::string key) {
       auto& mapped = out[mapKey<typename T::key_type>(in, std::move(key))];
       mapped = typename T::mapped_type();
-      read(in, mapped, mayBeEmbedded);
+      read(in, mapped);
     });
   } else {
     static_assert(List<T>, "This type has no JSON form. Is its field table included?");
     out.clear();
     in.readArray([&] {
       auto element = typename T::value_type();
-      read(in, element, mayBeEmbedded);
+      read(in, element);
       out.push_back(std::move(element));
     });
   }
@@ -148,12 +146,10 @@ void writeField(JsonObject& out, const R& record, const R& defaults, const JsonS
   constexpr auto& field = fieldAt<R, I>;
   if constexpr (!field.options.key.empty()) {
     const auto& item = record.*field.member;
-    if (!field.options.isAlwaysWritten) {
-      if constexpr (Optional<std::remove_cvref_t<decltype(item)>>) {
-        if (!item) return;
-      }
-      if (!settings.encodeDefaults && !field.options.isRequired && item == defaults.*field.member) return;
+    if constexpr (Optional<std::remove_cvref_t<decltype(item)>>) {
+      if (!item) return;
     }
+    if (!settings.encodeDefaults && !field.options.isRequired && item == defaults.*field.member) return;
     out.insert_or_assign(field.options.key, toJson(item, settings));
   }
 }

@@ -29,7 +29,6 @@ TEST(JsonTest, ReadsLeniently) {
       {R"({"text":"null"})", {.text = "null"}},
       {R"({"text":"\u00e9\ud83d\ude00\ud83d\/"})", {.text = "é😀\uFFFD/"}},
       {R"({"large":-9223372036854775808})", {.large = INT64_MIN}},
-      {R"({"seats":["{\"id\":\"a\"}",{"id":"b"}]})", {.seats = {{"a"}, {"b"}}}},
       {R"({"names":{"2":"x","1":"y","2":"z"}})", {.names = {{2, "z"}, {1, "y"}}}},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(decode<Sample>(text), expected) << text;
@@ -46,7 +45,6 @@ TEST(JsonTest, AnErrorNamesKeyAndOffsetAndNeverQuotesTheInput) {
       {R"({"mood":"SECRET"})", "unknown enum entry"},
       {R"({"names":{"SECRET":"x"}})", R"(key "names")"},
       {R"({"seats":[{"pwd":"SECRET"}]})", R"(missing value for key "id")"},
-      {R"({"seats":["{SECRET"]})", "embedded"},
       {"{\"text\":\"SECRET\xC0\xAF\"}", "invalid UTF-8"},
       {R"({"SECRET":)" + std::string(100'000, '['), "too deeply nested"},
       {R"({"text":"a",})", "offset 12"},
@@ -80,8 +78,7 @@ TEST(JsonTest, WritesPrettilyAndReadsItBack) {
   EXPECT_EQ(encode(Sample{.seats = {{""}}}), R"({
     "seats": [
         {
-            "id": "",
-            "pwd": null
+            "id": ""
         }
     ]
 })");

@@ -22,7 +22,7 @@ struct Seat {
 template <>
 inline constexpr auto fields<Seat> = Fields{
     Field{"id", &Seat::id}.required(),
-    Field{"pwd", &Seat::secret}.presenceOnly().alwaysWritten(),
+    Field{"pwd", &Seat::secret}.presenceOnly(),
 };
 
 /// A record with one field of each kind.
@@ -48,7 +48,7 @@ inline constexpr auto fields<Sample> =
         Field{"large", &Sample::large},
         Field{"is_flag", &Sample::flag}.onNewLine(),
         Field{"mood", &Sample::mood}.labelled("tone"),
-        Field{"seats", &Sample::seats}.orEmbedded(),
+        Field{"seats", &Sample::seats},
         Field{"names", &Sample::names},
         Field{"raw", &Sample::raw},
         Field{"ratio", &Sample::ratio}.hidden(),
