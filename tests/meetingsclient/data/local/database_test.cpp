@@ -170,5 +170,39 @@ TEST_F(DatabaseTest, TheSelectsThatOnlyAHostUsesYieldTheirRecords) {
   EXPECT_THAT(admittedOrWaiting(), ElementsAre("w")) << "only the waiting are approved";
 }
 
+TEST_F(DatabaseTest, TheRoleChangesThatOnlyAHostUsesSpareTheAdmins) {
+  using enum MemberRole;
+  for (const auto& [id, role] : {std::pair{"host", PRIMARY_ADMIN},
+                                 {"cohost", SECONDARY_ADMIN},
+                                 {"invitee", NONE},
+                                 {"other", NONE},
+                                 {"guest", PARTICIPANT}}) {
+    members.insertOrReplaceMeetingMember(std::nullopt, row(id, role));
+  }
+  const auto stored = [&](const char* id) { return members.getMeetingMemberById("c", id).executeAsOne(); };
+
+  members.changeInviteesAsParticipants("c", {"host", "cohost", "invitee"});
+  for (const char* id : {"host", "guest", "other"}) members.changeInviteeAsSecondaryAdmin("c", id);
+  const std::pair<const char*, MemberRole> roles[] = {{"host", PRIMARY_ADMIN},
+                                                      {"cohost", SECONDARY_ADMIN},
+                                                      {"invitee", PARTICIPANT},
+                                                      {"other", SECONDARY_ADMIN},
+                                                      {"guest", PARTICIPANT}};
+  for (const auto& [id, role] : roles) EXPECT_EQ(stored(id).role, role) << id;
+  EXPECT_TRUE(members.isMemberAlreadyParticipant("c", "invitee").executeAsOne());
+  EXPECT_FALSE(members.isMemberAlreadyParticipant("c", "other").executeAsOne());
+
+  members.updateNameMemberTypeMemberRoleAndJoinedTimes(MemberType::ACTIVE, "Ann", NONE, {1, 2}, "c", "guest");
+  members.updateMemberTypeMemberRoleAndJoinedTimes(MemberType::SILENT, SECONDARY_ADMIN, {3, std::nullopt}, "c",
+                                                   "invitee");
+  const auto guest = stored("guest");
+  EXPECT_EQ(std::tuple(guest.name, guest.memberType, guest.role, guest.firstJoinedTime, guest.joinedTime),
+            std::tuple("Ann", MemberType::ACTIVE, NONE, 1, 2));
+  const auto invitee = stored("invitee");
+  EXPECT_EQ(std::tuple(invitee.name, invitee.memberType, invitee.role, invitee.firstJoinedTime, invitee.joinedTime),
+            std::tuple("invitee", MemberType::SILENT, SECONDARY_ADMIN, 3, std::nullopt))
+      << "an absent time clears the column, and the name stays";
+}
+
 }  // namespace
 }  // namespace halvane::test
