@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-// How the messaging service knows this product, on every channel.
 namespace halvane {
 
+// How the messaging service knows this product, on every channel.
 inline constexpr std::string_view kTolmProductId = "QV";
 /// The option bits that a client announces.
 inline constexpr std::int32_t kTolmConfigurationBits = 15;
