@@ -63,9 +63,9 @@ GlobalSettings Session::globalSettings() const {
 bool Session::isOwnUser(const Text& userId) const { return userId == userIdOf(state); }
 
 void Session::noteOvertakingStatus(const std::string& userId, const MediaStatus& status) {
-  const auto waiting = overtakingStatuses.find(userId);
-  if (waiting == overtakingStatuses.end()) return;
-  auto& held = waiting->second;
+  const auto waiting = overtakingArrivals.find(userId);
+  if (waiting == overtakingArrivals.end()) return;
+  auto& held = waiting->second.status;
   for (const auto field :
        {&MediaStatus::audioEnabled, &MediaStatus::enableAudioRestricted, &MediaStatus::videoEnabled}) {
     if (status.*field) held.*field = status.*field;

@@ -88,9 +88,13 @@ class Session {
   const std::shared_ptr<OndriMeetingsMediaConnectionDataSource> media;
   OndriMeetingsNetworkHandler networkHandler;
 
-  /// What status events said of members whose arrival waits for the host's name. They are newer than the arrival,
+  /// What events said of a member while its arrival waited for the host's name. They are newer than the arrival,
   /// which writes them over its own word.
-  std::map<std::string, MediaStatus> overtakingStatuses;
+  struct Overtaking {
+    MediaStatus status;
+    std::optional<MemberRole> role;
+  };
+  std::map<std::string, Overtaking> overtakingArrivals;
   /// Keeps `status` for the arrival of `userId`, if one waits.
   void noteOvertakingStatus(const std::string& userId, const MediaStatus& status);
 

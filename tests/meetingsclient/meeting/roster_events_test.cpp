@@ -108,7 +108,7 @@ TEST(RosterEvents, AMemberWhoLeavesWhileTheHostLooksForTheNameStaysAway) {
   });
 }
 
-TEST(RosterEvents, AStatusThatOvertakesAnArrivalWaitingForItsNameStands) {
+TEST(RosterEvents, WhatOvertakesAnArrivalWaitingForItsNameStands) {
   const std::pair<Step, Facts> kOvertaking[] = {
       {{event("handleAVStatus", R"("connectionHostId":"@Ivy", "actionUserId":"@Hana", "audio":{"muted":true})"),
         {{"@Ivy", "absent muted"}}},
@@ -117,6 +117,8 @@ TEST(RosterEvents, AStatusThatOvertakesAnArrivalWaitingForItsNameStands) {
                                        "excludedIds":["@Ada","@Hana","@Bo","@Cy","@Sam","@Ian"])"),
         {{"everyone", "muted restricted"}, {"@Ivy", "absent muted restricted"}}},
        {{"@Ivy", "participant muted restricted"}, {"joined", "Ivy"}}},
+      {{event("handleModifiedCohosts", R"("actionUserId":"@Hana", "cohostUserIds":["@Cy","@Ivy"])"), {}},
+       {{"@Ivy", "co-host"}, {"joined", "Ivy"}}},
   };
   for (const auto& [overtaking, arrived] : kOvertaking) {
     Room room;

@@ -79,7 +79,7 @@ Task<> AudioEvents::muteAll(const HandleMuteAllStatusResponse& event) {
       session_.store.updateEnableAudioRestrictedStatusForAll(conferenceId, event.unMuteRestricted, excludedIds));
   const MediaStatus status{.audioEnabled = event.audio && event.audio->muted ? std::optional(false) : std::nullopt,
                            .enableAudioRestricted = event.unMuteRestricted};
-  for (const auto& [userId, held] : session_.overtakingStatuses) {
+  for (const auto& [userId, held] : session_.overtakingArrivals) {
     if (std::ranges::count(excludedIds, userId) == 0) session_.noteOvertakingStatus(userId, status);
   }
   return announce(notice, *event.actionUserId);

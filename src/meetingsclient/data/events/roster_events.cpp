@@ -38,10 +38,10 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
   const auto userId = required(event.userId, "User id");
   dropArrival(userId);
   arrivals_[userId] = Job::current();
-  session_.overtakingStatuses[userId] = {};
+  session_.overtakingArrivals[userId] = {};
   const auto hostsName = co_await Session::askHostForName(userId);
   arrivals_.erase(userId);
-  const auto overtaking = session_.overtakingStatuses.extract(userId).mapped();
+  const auto [status, role] = session_.overtakingArrivals.extract(userId).mapped();
 
   const auto audio = event.audio.value_or(MemberAudioResponse());
   auto written = session_.store.updateSingleMember(
@@ -49,12 +49,11 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
       {.ondriUserId = userId,
        .name = required(hostsName ? hostsName : event.userName, "User name"),
        .memberType = actualValueOf<MemberType>(required(event.memberType, "Member type")),
-       .role =
-           state.primaryAdminId.get() == userId ? MemberRole::PRIMARY_ADMIN : roleAmong(event.coHostsDetails, userId),
-       .audioEnabled = overtaking.audioEnabled.value_or(session_.isMicrophoneOn(userId, !audio.muted)),
-       .enableAudioRestricted = overtaking.enableAudioRestricted.value_or(audio.unMuteRestricted),
-       .videoEnabled =
-           overtaking.videoEnabled.value_or(session_.isCameraOn(userId, !event.video || !event.video->muted))},
+       .role = state.primaryAdminId.get() == userId ? MemberRole::PRIMARY_ADMIN
+                                                    : role.value_or(roleAmong(event.coHostsDetails, userId)),
+       .audioEnabled = status.audioEnabled.value_or(session_.isMicrophoneOn(userId, !audio.muted)),
+       .enableAudioRestricted = status.enableAudioRestricted.value_or(audio.unMuteRestricted),
+       .videoEnabled = status.videoEnabled.value_or(session_.isCameraOn(userId, !event.video || !event.video->muted))},
       {event.firstJoinedTime, event.joinedTime});
   restoreStage(session_, [&](const auto& onStage) { return onStage == userId; });
 
@@ -110,7 +109,7 @@ Task<> RosterEvents::removeUser(const HandleRemoveUserResponse& event) {
 }
 
 void RosterEvents::dropArrival(const std::string& userId) {
-  session_.overtakingStatuses.erase(userId);
+  session_.overtakingArrivals.erase(userId);
   if (const auto arrival = arrivals_.extract(userId)) arrival.mapped().cancel();
 }
 
@@ -181,6 +180,9 @@ Task<> RosterEvents::modifiedCoHosts(HandleModifiedCoHostsResponse event) {
   auto& state = session_.state;
   const auto conferenceId = session_.conferenceId();
   const auto wanted = required(event.coHostUserIds, "The list of co-hosts");
+  for (auto& [userId, overtaking] : session_.overtakingArrivals) {
+    overtaking.role = std::ranges::count(wanted, userId) > 0 ? MemberRole::SECONDARY_ADMIN : MemberRole::PARTICIPANT;
+  }
 
   // Each event is a difference to the rows that the one before it left.
   auto turn = co_await changingCoHosts_.lock();
