@@ -93,6 +93,7 @@ class Session {
   struct Overtaking {
     MediaStatus status;
     std::optional<MemberRole> role;
+    std::optional<MemberType> memberType;
   };
   std::map<std::string, Overtaking> overtakingArrivals;
   /// Keeps `status` for the arrival of `userId`, if one waits.

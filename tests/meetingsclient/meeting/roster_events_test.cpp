@@ -119,6 +119,8 @@ TEST(RosterEvents, WhatOvertakesAnArrivalWaitingForItsNameStands) {
        {{"@Ivy", "participant muted restricted"}, {"joined", "Ivy"}}},
       {{event("handleModifiedCohosts", R"("actionUserId":"@Hana", "cohostUserIds":["@Cy","@Ivy"])"), {}},
        {{"@Ivy", "co-host"}, {"joined", "Ivy"}}},
+      {{event("handleSwitchedMemberType", R"("userId":"@Ivy", "memberType":"SILENT")"), {{"@Ivy", "absent silent"}}},
+       {{"@Ivy", "participant silent"}, {"joined", "Ivy"}}},
   };
   for (const auto& [overtaking, arrived] : kOvertaking) {
     Room room;

@@ -41,14 +41,14 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
   session_.overtakingArrivals[userId] = {};
   const auto hostsName = co_await Session::askHostForName(userId);
   arrivals_.erase(userId);
-  const auto [status, role] = session_.overtakingArrivals.extract(userId).mapped();
+  const auto [status, role, memberType] = session_.overtakingArrivals.extract(userId).mapped();
 
   const auto audio = event.audio.value_or(MemberAudioResponse());
   auto written = session_.store.updateSingleMember(
       session_.conferenceId(),
       {.ondriUserId = userId,
        .name = required(hostsName ? hostsName : event.userName, "User name"),
-       .memberType = actualValueOf<MemberType>(required(event.memberType, "Member type")),
+       .memberType = memberType.value_or(actualValueOf<MemberType>(required(event.memberType, "Member type"))),
        .role = state.primaryAdminId.get() == userId ? MemberRole::PRIMARY_ADMIN
                                                     : role.value_or(roleAmong(event.coHostsDetails, userId)),
        .audioEnabled = status.audioEnabled.value_or(session_.isMicrophoneOn(userId, !audio.muted)),
@@ -125,8 +125,12 @@ Task<> RosterEvents::deleteMembers(const UserIds& userIds) {
 Task<> RosterEvents::switchedMemberType(const HandleSwitchedMemberTypeResponse& event) {
   // This event spells the type by its name, not by its wire string.
   for (const auto type : entries<MemberType>) {
-    if (event.memberType == nameOf(type))
-      return session_.store.updateMemberType(session_.conferenceId(), required(event.userId, "User id"), type);
+    if (event.memberType != nameOf(type)) continue;
+    const auto userId = required(event.userId, "User id");
+    if (const auto waiting = session_.overtakingArrivals.find(userId); waiting != session_.overtakingArrivals.end()) {
+      waiting->second.memberType = type;
+    }
+    return session_.store.updateMemberType(session_.conferenceId(), userId, type);
   }
   throw OndriMeetingsClientException("Unknown member type");
 }
