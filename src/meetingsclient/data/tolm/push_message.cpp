@@ -2,21 +2,9 @@
 
 #include <utility>
 
-#include "records/json.h"
+#include "records/json_reader.h"
 
 namespace halvane {
-namespace {
-
-/// The one key that a transport reads of an event; the rest is skipped, and read only by the event's handler.
-struct Named {
-  std::optional<JsonValue> opr;
-};
-
-}  // namespace
-
-template <>
-inline constexpr auto fields<Named> = Fields{Field{"opr", &Named::opr}};
-
 namespace {
 
 std::optional<std::string> oprOf(const std::optional<JsonValue>& opr) {
@@ -29,9 +17,19 @@ std::optional<std::string> oprOf(const std::optional<JsonValue>& opr) {
 
 std::optional<PushMessage> pushMessageIn(JsonText msg) {
   if (!msg.text.starts_with('{')) return std::nullopt;
-  auto opr = oprOf(decode<Named>(msg.text, KivJson).opr);
-  if (!opr) return std::nullopt;
-  return PushMessage{.opr = std::move(*opr), .message = std::move(msg.text)};
+  // Only "opr" is read here: the rest is skipped, and read only by the event's handler.
+  JsonReader in(msg.text, KivJson);
+  std::optional<JsonValue> opr;
+  in.readObject([&](const std::string& key) {
+    if (key == "opr") {
+      opr = in.readRaw();
+    } else {
+      in.skipValue();
+    }
+  });
+  auto name = oprOf(opr);
+  if (!name) return std::nullopt;
+  return PushMessage{.opr = std::move(*name), .message = std::move(msg.text)};
 }
 
 std::optional<PushMessage> pushMessageFromHost(std::string text) {

@@ -227,7 +227,10 @@ TEST(PushMessage, IsHandedOnAsItCame) {
   EXPECT_EQ(pushMessageIn({lenient}), PushMessage("handleUserIn", lenient));
   EXPECT_EQ(pushMessageIn({text}), PushMessage("5", text));
   EXPECT_EQ(pushMessageFromHost(text), PushMessage("5", text));
-  EXPECT_EQ(pushMessageFromHost(R"({"opr":null})")->opr, "null");
+  for (const auto* named : {R"({"opr":null})", R"({"opr":1,"opr":null})"}) {
+    EXPECT_EQ(pushMessageIn({named})->opr, "null") << named;
+    EXPECT_EQ(pushMessageFromHost(named)->opr, "null") << named;
+  }
 
   for (const auto* other : {"{}", R"({"a":{"opr":1}})", R"("opr")", "null", "[]"}) {
     EXPECT_FALSE(pushMessageIn({other})) << other;
