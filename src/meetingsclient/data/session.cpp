@@ -62,14 +62,16 @@ GlobalSettings Session::globalSettings() const {
 
 bool Session::isOwnUser(const Text& userId) const { return userId == userIdOf(state); }
 
-void Session::noteOvertakingStatus(const std::string& userId, const MediaStatus& status) {
-  const auto waiting = overtakingArrivals.find(userId);
-  if (waiting == overtakingArrivals.end()) return;
-  auto& held = waiting->second.status;
+void Session::PendingArrival::note(const MediaStatus& newer) {
   for (const auto field :
        {&MediaStatus::audioEnabled, &MediaStatus::enableAudioRestricted, &MediaStatus::videoEnabled}) {
-    if (status.*field) held.*field = status.*field;
+    if (newer.*field) status.*field = newer.*field;
   }
+}
+
+Session::PendingArrival* Session::pendingArrivalOf(const std::string& userId) {
+  const auto waiting = pendingArrivals.find(userId);
+  return waiting == pendingArrivals.end() ? nullptr : &waiting->second;
 }
 
 bool Session::isOwnUserAmong(const std::vector<std::string>& userIds) const {

@@ -88,16 +88,20 @@ class Session {
   const std::shared_ptr<OndriMeetingsMediaConnectionDataSource> media;
   OndriMeetingsNetworkHandler networkHandler;
 
-  /// What events said of a member while its arrival waited for the host's name. They are newer than the arrival,
-  /// which writes them over its own word.
-  struct Overtaking {
+  /// The handling of a member's arrival while it waits for the host's name, and what events said of the member
+  /// meanwhile. They are newer than the arrival, which writes them over its own word.
+  struct PendingArrival {
+    Job job;
     MediaStatus status;
     std::optional<MemberRole> role;
     std::optional<MemberType> memberType;
+
+    /// Keeps what `newer` says.
+    void note(const MediaStatus& newer);
   };
-  std::map<std::string, Overtaking> overtakingArrivals;
-  /// Keeps `status` for the arrival of `userId`, if one waits.
-  void noteOvertakingStatus(const std::string& userId, const MediaStatus& status);
+  std::map<std::string, PendingArrival> pendingArrivals;
+  /// Null unless an arrival of `userId` waits.
+  PendingArrival* pendingArrivalOf(const std::string& userId);
 
   // Set by the initialisation.
   std::shared_ptr<MessagingChannel> channel;

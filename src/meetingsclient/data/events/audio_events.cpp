@@ -46,7 +46,7 @@ Task<> AudioEvents::otherStatusChanged(const HandleAVStatusResponse& event) {
   const MediaStatus status{.audioEnabled = switchesMicrophone ? std::optional(!audio->muted) : std::nullopt,
                            .enableAudioRestricted = audio ? std::optional(event.unMuteRestricted) : std::nullopt,
                            .videoEnabled = event.video ? std::optional(!event.video->muted) : std::nullopt};
-  session_.noteOvertakingStatus(memberId, status);
+  if (auto* arrival = session_.pendingArrivalOf(memberId)) arrival->note(status);
   return session_.store.updateMediaStatus(session_.conferenceId(), memberId, status);
 }
 
@@ -79,8 +79,8 @@ Task<> AudioEvents::muteAll(const HandleMuteAllStatusResponse& event) {
       session_.store.updateEnableAudioRestrictedStatusForAll(conferenceId, event.unMuteRestricted, excludedIds));
   const MediaStatus status{.audioEnabled = event.audio && event.audio->muted ? std::optional(false) : std::nullopt,
                            .enableAudioRestricted = event.unMuteRestricted};
-  for (const auto& [userId, held] : session_.overtakingArrivals) {
-    if (std::ranges::count(excludedIds, userId) == 0) session_.noteOvertakingStatus(userId, status);
+  for (auto& [userId, arrival] : session_.pendingArrivals) {
+    if (std::ranges::count(excludedIds, userId) == 0) arrival.note(status);
   }
   return announce(notice, *event.actionUserId);
 }

@@ -37,11 +37,9 @@ Task<> RosterEvents::userIn(HandleUserInResponse event) {
   auto& state = session_.state;
   const auto userId = required(event.userId, "User id");
   dropArrival(userId);
-  arrivals_[userId] = Job::current();
-  session_.overtakingArrivals[userId] = {};
+  session_.pendingArrivals[userId] = {.job = Job::current()};
   const auto hostsName = co_await Session::askHostForName(userId);
-  arrivals_.erase(userId);
-  const auto [status, role, memberType] = session_.overtakingArrivals.extract(userId).mapped();
+  const auto [job, status, role, memberType] = session_.pendingArrivals.extract(userId).mapped();
 
   const auto audio = event.audio.value_or(MemberAudioResponse());
   auto written = session_.store.updateSingleMember(
@@ -109,8 +107,7 @@ Task<> RosterEvents::removeUser(const HandleRemoveUserResponse& event) {
 }
 
 void RosterEvents::dropArrival(const std::string& userId) {
-  session_.overtakingArrivals.erase(userId);
-  if (const auto arrival = arrivals_.extract(userId)) arrival.mapped().cancel();
+  if (const auto arrival = session_.pendingArrivals.extract(userId)) arrival.mapped().job.cancel();
 }
 
 Task<> RosterEvents::deleteMembers(const UserIds& userIds) {
@@ -127,9 +124,7 @@ Task<> RosterEvents::switchedMemberType(const HandleSwitchedMemberTypeResponse& 
   for (const auto type : entries<MemberType>) {
     if (event.memberType != nameOf(type)) continue;
     const auto userId = required(event.userId, "User id");
-    if (const auto waiting = session_.overtakingArrivals.find(userId); waiting != session_.overtakingArrivals.end()) {
-      waiting->second.memberType = type;
-    }
+    if (auto* arrival = session_.pendingArrivalOf(userId)) arrival->memberType = type;
     return session_.store.updateMemberType(session_.conferenceId(), userId, type);
   }
   throw OndriMeetingsClientException("Unknown member type");
@@ -184,8 +179,8 @@ Task<> RosterEvents::modifiedCoHosts(HandleModifiedCoHostsResponse event) {
   auto& state = session_.state;
   const auto conferenceId = session_.conferenceId();
   const auto wanted = required(event.coHostUserIds, "The list of co-hosts");
-  for (auto& [userId, overtaking] : session_.overtakingArrivals) {
-    overtaking.role = std::ranges::count(wanted, userId) > 0 ? MemberRole::SECONDARY_ADMIN : MemberRole::PARTICIPANT;
+  for (auto& [userId, arrival] : session_.pendingArrivals) {
+    arrival.role = std::ranges::count(wanted, userId) > 0 ? MemberRole::SECONDARY_ADMIN : MemberRole::PARTICIPANT;
   }
 
   // Each event is a difference to the rows that the one before it left.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <map>
-
 #include "meetingsclient/data/lifecycle/lifecycle.h"
 #include "meetingsclient/data/local_media/local_media.h"
 #include "meetingsclient/data/ringing/ringing.h"
@@ -45,7 +43,6 @@ class RosterEvents {
   LocalMedia& localMedia_;
   Ringing& ringing_;
   Lifecycle& lifecycle_;
-  std::map<std::string, Job> arrivals_;
   AsyncMutex changingCoHosts_;
 };
 
