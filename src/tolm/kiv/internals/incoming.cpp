@@ -7,10 +7,12 @@
 namespace halvane::kiv {
 namespace {
 
-/// The text of a member of the message's data; absent if either is missing or null.
-std::optional<std::string> memberOf(const KivMessage& message, std::string_view key) {
-  if (!message.data) return std::nullopt;
-  const auto data = parseLenient(message.data->text);
+/// The message's data, read; null if it has none.
+JsonValue dataOf(const KivMessage& message) { return message.data ? parseLenient(message.data->text) : JsonValue(); }
+
+/// The text of a member of a message's data; absent if either is missing or null.
+std::optional<std::string> memberOf(const JsonValue& data, std::string_view key) {
+  if (data.is_null()) return std::nullopt;
   const auto* object = data.if_object();
   if (!object) throw JsonError("The data of a system message are not an object");
   const auto* member = object->if_contains(key);
@@ -21,7 +23,7 @@ std::optional<std::string> memberOf(const KivMessage& message, std::string_view 
 }
 
 SystemMessage domainChangeOf(const KivMessage& message) {
-  auto domain = memberOf(message, "domain");
+  auto domain = memberOf(dataOf(message), "domain");
   if (!domain) return {};
   if (!isHostName(*domain)) throw OndriMeetingsClientException("The new messaging domain is not a host name");
   return {.kind = SystemMessage::Kind::DOMAIN_CHANGE, .domain = std::move(domain)};
@@ -54,8 +56,10 @@ SystemMessage SystemMessage::of(const KivMessage& message) {
   switch (message.type) {
     case 0:
     case -3:
-    case -4:
-      return {.kind = Kind::ACKNOWLEDGEMENT, .sessionId = memberOf(message, "sid"), .xa = memberOf(message, "xa")};
+    case -4: {
+      const auto data = dataOf(message);
+      return {.kind = Kind::ACKNOWLEDGEMENT, .sessionId = memberOf(data, "sid"), .xa = memberOf(data, "xa")};
+    }
     case -1:
       return {.kind = Kind::RECONNECT};
     case -5:
