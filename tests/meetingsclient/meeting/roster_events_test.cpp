@@ -192,6 +192,14 @@ TEST(RosterEvents, CoHostsAreAddedAndRemoved) {
   });
 }
 
+TEST(RosterEvents, ACoHostListThatNamesTheHostChangesOnlyTheOthers) {
+  Room({.user = kHost})
+      .play({
+          {event("handleModifiedCohosts", R"("actionUserId":"@Ada", "cohostUserIds":["@Ada","@Bo"])"),
+           {{"@Bo", "co-host"}, {"@Cy", "participant"}, {"notice", "co-hosts +Bo -Cy by Ada under @Ada"}}},
+      });
+}
+
 TEST(RosterEvents, RolesChangeAlthoughTheTokenCannotBeRefreshed) {
   Room room;
   room.server.https().answer(standin::pathEndsWith("/updateclienttoken"), standin::Response::json("{}", 500));

@@ -186,8 +186,10 @@ Task<> RosterEvents::modifiedCoHosts(HandleModifiedCoHostsResponse event) {
   // Each event is a difference to the rows that the one before it left.
   auto turn = co_await changingCoHosts_.lock();
   const auto current = co_await session_.store.getSecondaryAdminUserIds(conferenceId).once();
-  const auto added = without(wanted, current);
-  const auto removed = without(without(current, wanted), {state.primaryAdminId.get().value_or("")});
+  // The host keeps its role whether or not the list names it, so its id is neither added nor removed.
+  const UserIds host{state.primaryAdminId.get().value_or("")};
+  const auto added = without(without(wanted, current), host);
+  const auto removed = without(without(current, wanted), host);
   session_.alongside(allOf({session_.store.changeSecondaryAdminsAsParticipants(conferenceId, removed),
                             session_.store.changeMemberRolesAsSecondaryAdmins(conferenceId, added)}));
   turn.reset();
