@@ -15,7 +15,8 @@ const std::string kHasRole = " AND role != 'NONE'";
 const std::string kAdmitted =
     " AND m.userId NOT IN (SELECT userId FROM WaitingRequestMemberEntity WHERE confId = ?1 AND requestType != "
     "'approved_waiting_room')";
-const std::string kNoAbsentGuest = " AND (m.userId NOT LIKE 'QV_2_%' OR role != 'NONE')";
+// A guest's id begins with "QV_2_" as it stands: GLOB, unlike LIKE, takes "_" literally and keeps the case.
+const std::string kNoAbsentGuest = " AND (m.userId NOT GLOB 'QV_2_*' OR role != 'NONE')";
 const std::string kNotInSpotlight = " AND m.userId NOT IN (SELECT userId FROM SpotLightMemberEntity WHERE confId = ?1)";
 const std::string kNotInStageSet =
     " AND m.userId NOT IN (SELECT userId FROM MeetingsMemberEntity WHERE confId = ?1 AND memberType != 'silent' AND "

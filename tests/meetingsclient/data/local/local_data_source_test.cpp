@@ -67,6 +67,15 @@ TEST_F(StoreTest, ListsSearchSortAndHideWhomTheyShould) {
   EXPECT_EQ(now(store.getMeetingMembersCount("c")), 7);
 }
 
+TEST_F(StoreTest, OnlyTheGuestPrefixItselfHidesAMemberWhoHasNotJoined) {
+  add({member("QV_2_5", NONE), member("QV_21_5", NONE), member("QV_2X5", NONE), member("qv_2_5", NONE),
+       member("QV_1_5")});
+  const auto* shown = "QV_1_5 QV_21_5 QV_2X5 qv_2_5";
+  EXPECT_EQ(ids(store.getMeetingMembersExcludingGuestsWithMemberRoleNone("c", "")), shown);
+  EXPECT_EQ(ids(store.getMeetingMembersExcludingStageMembersAndGuestsWithMemberRoleNone("c", 0, "")), shown);
+  EXPECT_EQ(now(store.getMeetingMembersCountExcludingGuestsWithMemberRoleNone("c")), 4);
+}
+
 TEST_F(StoreTest, TheStageFollowsPositionsThenIdsAndLeavesOutTheSpotlight) {
   add({member("e"), member("d"), member("c"), member("b"), member("a")});
   blockOn(store.updateStageParticipants("c", {"d", "b"}, {"s1", "s2"}));
