@@ -75,9 +75,13 @@ class PeerConnection final : public platform::PeerConnection,
     });
   }
 
-  void getStats(CompletionWith<RtcStatsReport> done) override {
-    begin(std::move(done),
-          [this](auto finish) { native_->GetStats(rtc::make_ref_counted<StatsCollected>(finish).get()); });
+  // A gathering that is still under way serves a current request too. Its part on the network thread, which reads the
+  // paths, had not run when the engine reported the state to this thread, or its report would have come here first.
+  void getStats(StatsAge age, CompletionWith<RtcStatsReport> done) override {
+    begin(std::move(done), [this, age](auto finish) {
+      if (age == StatsAge::Current) native_->ClearStatsCache();
+      native_->GetStats(rtc::make_ref_counted<StatsCollected>(finish).get());
+    });
   }
 
   std::shared_ptr<platform::RtpSender> addTrack(std::shared_ptr<platform::Track> track,

@@ -180,7 +180,8 @@ TEST_F(WebRtcConnection, ClosingEndsEveryCompletionOnce) {
     const Recorder<int> ended;
     for (int number = 0; number < 10; number += 2) {
       peer.connection->createOffer({.offerToReceiveVideo = true}, [=](auto) { ended(number); });
-      peer.connection->getStats([=](auto) { ended(number + 1); });
+      const auto age = number % 4 == 0 ? StatsAge::Current : StatsAge::Recent;
+      peer.connection->getStats(age, [=](auto) { ended(number + 1); });
     }
     dropped ? peer.connection.reset() : peer.connection->close();
     ASSERT_TRUE(eventually([&] { return ended.size() >= 10; }));
@@ -201,7 +202,7 @@ TEST(WebRtcLifetime, EverythingMayBeDroppedInsideACallback) {
       [](Call& call, auto drop) { return call.callee.audio()->addSink([=](auto&) { drop(); }); },
       [](Call& call, auto drop) { return call.camera.capturer->addSink([=](auto&) { drop(); }); },
       [](Call& call, auto drop) {
-        call.caller.connection->getStats([=](auto) { drop(); });
+        call.caller.connection->getStats(StatsAge::Current, [=](auto) { drop(); });
         return nullptr;
       },
   };

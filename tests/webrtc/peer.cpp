@@ -59,7 +59,7 @@ Failure Peer::add(IceCandidate candidate) const {
 }
 
 RtcStatsReport Peer::stats() const {
-  return valueOf<RtcStatsReport>([&](auto done) { connection->getStats(done); });
+  return valueOf<RtcStatsReport>([&](auto done) { connection->getStats(StatsAge::Recent, done); });
 }
 
 std::vector<IceCandidate> Peer::gatherAlone() const {

@@ -30,9 +30,9 @@ std::string streamValueOf(std::optional<MediaConnectionMode> mode, PeerConnectio
                          : Stream::SCREEN_SHARE_DOWNSTREAM;
 }
 
-Task<std::optional<RtcStatsReport>> statsOf(std::weak_ptr<PeerConnection> weak) {
+Task<std::optional<RtcStatsReport>> statsOf(std::weak_ptr<PeerConnection> weak, StatsAge age) {
   const auto peerConnection = weak.lock();
-  co_return peerConnection ? co_await peerConnection->getStats() : std::nullopt;
+  co_return peerConnection ? co_await peerConnection->getStats(age) : std::nullopt;
 }
 
 }  // namespace
@@ -256,8 +256,9 @@ void MediaConnection::onConnected() {
   isConnected_ = true;
   const bool reconnection = std::exchange(isReconnect_, false);
   if (traits_.peerConnectionStats) {
-    traits_.peerConnectionStats->setStatsGenerator(traits_.connectionType, toMediaType(*traits_.mode),
-                                                   std::bind_front(statsOf, std::weak_ptr(peerConnection_)));
+    traits_.peerConnectionStats->setStatsGenerator(
+        traits_.connectionType, toMediaType(*traits_.mode),
+        std::bind_front(statsOf, std::weak_ptr(peerConnection_), StatsAge::Recent));
   }
   if (const auto current = listener) current->onConnected(reconnection);
 }
@@ -338,8 +339,9 @@ void MediaConnection::logState(State state, bool isCurrent) {
   scope_.launch([this, self = shared_from_this(), state, isCurrent]() -> Task<> {
     const auto label = fmt::format("{} {}isReconnect={}", nameOf(state), modeLabel_, isReconnect_);
     const std::weak_ptr peerConnection = isCurrent ? peerConnection_ : nullptr;
-    co_await addOndriLog(subCategory_, Phase::INTERMEDIATE, state,
-                         {streamValue_, std::string(traits_.tag), label, std::bind_front(statsOf, peerConnection)});
+    co_await addOndriLog(
+        subCategory_, Phase::INTERMEDIATE, state,
+        {streamValue_, std::string(traits_.tag), label, std::bind_front(statsOf, peerConnection, StatsAge::Current)});
   });
 }
 

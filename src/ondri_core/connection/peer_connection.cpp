@@ -63,8 +63,8 @@ Task<> applyDescription(Native ios, auto operation, SessionDescription descripti
   if (observer.onSetSuccess) observer.onSetSuccess();
 }
 
-Task<std::optional<RtcStatsReport>> statsOf(Native ios) {
-  auto outcome = co_await ask<platform::Outcome<RtcStatsReport>>(ios, &platform::PeerConnection::getStats);
+Task<std::optional<RtcStatsReport>> statsOf(Native ios, StatsAge age) {
+  auto outcome = co_await ask<platform::Outcome<RtcStatsReport>>(ios, &platform::PeerConnection::getStats, age);
   auto* report = std::get_if<RtcStatsReport>(&outcome);
   co_return report ? std::optional(std::move(*report)) : std::nullopt;
 }
@@ -238,7 +238,7 @@ std::shared_ptr<DataChannel> PeerConnection::createDataChannel(std::string label
   return channel ? std::make_shared<DataChannel>(std::move(channel)) : nullptr;
 }
 
-Task<std::optional<RtcStatsReport>> PeerConnection::getStats() { return statsOf(ios_); }
+Task<std::optional<RtcStatsReport>> PeerConnection::getStats(StatsAge age) { return statsOf(ios_, age); }
 
 void PeerConnection::close() {
   for (const auto& [id, track] : delegate_->takeRemoteTracks()) track->stop();

@@ -107,7 +107,7 @@ class PeerConnection {
   /// Null when the channel is refused.
   std::shared_ptr<DataChannel> createDataChannel(std::string label, platform::DataChannelOptions options = {});
   /// Absent when the media engine has no report.
-  Task<std::optional<RtcStatsReport>> getStats();
+  Task<std::optional<RtcStatsReport>> getStats(StatsAge age = StatsAge::Recent);
 
   /// Stops the remote tracks, leaves the local ones running, and ends the operations that are pending.
   void close();

@@ -110,7 +110,7 @@ class PeerConnection {
   virtual void setRemoteDescription(SessionDescription description, Completion done) = 0;
   /// `done` may be empty.
   virtual void addIceCandidate(IceCandidate candidate, Completion done) = 0;
-  virtual void getStats(CompletionWith<RtcStatsReport> done) = 0;
+  virtual void getStats(StatsAge age, CompletionWith<RtcStatsReport> done) = 0;
 
   /// Null when the track is refused. Waits for the engine.
   virtual std::shared_ptr<RtpSender> addTrack(std::shared_ptr<Track> track, std::vector<std::string> streamIds) = 0;

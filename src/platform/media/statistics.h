@@ -22,6 +22,10 @@ struct RtcStats {
   bool operator==(const RtcStats&) const = default;
 };
 
+/// How old a report may be. The engine hands out the report that it gathered a moment ago to whoever asks soon after,
+/// which suits a periodic sample but not a state just reached: a `Current` report is gathered after it was asked for.
+enum class StatsAge { Recent, Current };
+
 struct RtcStatsReport {
   std::int64_t timestampUs = 0;
   /// By id.

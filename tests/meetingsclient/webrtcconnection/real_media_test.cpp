@@ -7,10 +7,12 @@
 #include <halvane/capturer_managers.h>
 #include <halvane/webrtc.h>
 
+#include "meetingsclient/data/remote/event_log/event_log.h"
 #include "meetingsclient/webrtcconnection/media_connection_data_source.h"
 #include "standin/media/media_server.h"
 #include "standin/stun_responder.h"
 #include "tests/platform/media/scripted_media.h"
+#include "tests/support/captured_logs.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_platform.h"
 #include "tests/support/wait.h"
@@ -87,6 +89,7 @@ class RealMedia : public testing::Test {
   void follow(Manager::Events events, std::function<void(OndriMeetingsMediaData)> react) {
     scope.launch([=, this]() -> Task<> {
       co_await events.forEach([&](const OndriMeetingsMediaData& event) {
+        connected += event.mediaOperation == CONNECTED && !event.reconnection;
         reconnected += event.mediaOperation == CONNECTED && event.reconnection;
         if (event.mediaOperation == GRID_TIMESTAMP) shownPage = event.gridPageNumber.value_or(0);
         react(event);
@@ -157,6 +160,7 @@ class RealMedia : public testing::Test {
   std::optional<standin::StunResponder> stun;
   std::optional<standin::MediaServer> server;
   const std::shared_ptr<std::atomic<int>> loudChunks = std::make_shared<std::atomic<int>>();
+  std::atomic<int> connected = 0;
   std::atomic<int> reconnected = 0;
   std::atomic<int> shownPage = 0;
   Scope scope{Executor::serial()};
@@ -181,6 +185,48 @@ TEST_F(RealMedia, AllSevenConnectionsCarryMediaAndRecoverFromALostServer) {
   resetServer();
   ASSERT_TRUE(eventually([&] { return reconnected >= 7; }));
   expectEverythingToFlow(2);
+}
+
+// On loopback Connected follows Checking within a few milliseconds, while the engine still hands out the report that
+// the Checking entry read: one without a selected path.
+TEST_F(RealMedia, EveryConnectedStateIsLoggedWithThePathThatItTook) {
+  const CapturedLogs logs;
+  const Recorder<std::vector<OndriLog>> uploads;
+  const auto logger =
+      OndriLogger::start({.serverClock = nowMillis, .uploader = [=](JsonObject batch) -> Task<Result<>> {
+                            uploads(fromJson<std::vector<OndriLog>>(batch["eventslog"]));
+                            co_return Result<>::success();
+                          }});
+  installOndriLogger(logger);
+
+  ASSERT_TRUE(blockOn(scope.run(media->createAudioTrack())).isSuccess());
+  offer(media->startAudioUpStreamConnection(kCategory, false), Medium::Audio, &Manager::setAudioAnswerSDP);
+  offer(media->startDataChannelConnection(kCategory), Medium::Data, &Manager::setDataChannelAnswerSDP);
+  askForOffer(Medium::Audio, &Manager::startAudioDownStreamConnection, &Manager::setAudioRemoteIceCandidates);
+  ASSERT_TRUE(eventually([&] { return connected == 3; }));
+  // Each connected state's entry follows its line on the selected candidate, in the same task.
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::count_if(logs.lines(), [](const auto& line) {
+             return line.message.starts_with("Connected ") && line.message.ends_with("candidateStat=true");
+           }) == 6;
+  }));
+  settle();
+  disposeOndriLogger(logger);
+  ASSERT_TRUE(eventually([&] { return uploads.size() == 1; }));
+
+  std::vector<std::string> connectedStates;
+  const auto entries = uploads.all().front();
+  for (const auto& entry : entries) {
+    const auto step = entry.additionalInfo3.value_or("");
+    if (step.ends_with("CONNECTED") && !step.ends_with("DISCONNECTED")) {
+      connectedStates.push_back(entry.additionalInfo2.value_or("") + " " + step);
+    }
+  }
+  EXPECT_THAT(connectedStates,
+              testing::UnorderedElementsAre(
+                  "AUDIO_UPSTREAM UDP_HOST_CONNECTED", "AUDIO_UPSTREAM UDP_HOST_ICE_CONNECTED",
+                  "AUDIO_DOWNSTREAM UDP_HOST_CONNECTED", "AUDIO_DOWNSTREAM UDP_HOST_ICE_CONNECTED",
+                  "DATACHANNEL_UPSTREAM UDP_HOST_CONNECTED", "DATACHANNEL_UPSTREAM UDP_HOST_ICE_CONNECTED"));
 }
 
 }  // namespace

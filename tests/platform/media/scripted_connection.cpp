@@ -118,7 +118,7 @@ void ScriptedConnection::addIceCandidate(IceCandidate candidate, platform::Compl
   begin({Operation::AddIceCandidate, apply, done});
 }
 
-void ScriptedConnection::getStats(platform::CompletionWith<RtcStatsReport> done) {
+void ScriptedConnection::getStats(StatsAge /*age*/, platform::CompletionWith<RtcStatsReport> done) {
   begin({Operation::GetStats, [this, done] { done(stats_.get()); }, done});
 }
 

@@ -146,7 +146,7 @@ class ScriptedConnection final : public platform::PeerConnection {
   void setLocalDescription(SessionDescription description, platform::Completion done) override;
   void setRemoteDescription(SessionDescription description, platform::Completion done) override;
   void addIceCandidate(IceCandidate candidate, platform::Completion done) override;
-  void getStats(platform::CompletionWith<RtcStatsReport> done) override;
+  void getStats(StatsAge age, platform::CompletionWith<RtcStatsReport> done) override;
   std::shared_ptr<platform::RtpSender> addTrack(std::shared_ptr<platform::Track> track,
                                                 std::vector<std::string> streamIds) override;
   void removeTrack(std::shared_ptr<platform::RtpSender> sender) override { sender->setTrack(nullptr); }
