@@ -8,6 +8,7 @@
 
 #include <halvane/webrtc.h>
 
+#include "standin/json.h"
 #include "standin/meeting_server.h"
 
 namespace halvane::standin {
@@ -18,7 +19,8 @@ constexpr std::string_view kUsage =
 
 Holds one meeting on loopback for the named users, until SIGTERM or SIGINT. Once it is ready, DIRECTORY holds
 certificate.pem and server.env. The latter sets, for a shell, BASE_URL, PORT and CERTIFICATE, and for the n-th user
-USERn_NAME, USERn_ID, USERn_CALL_KEY, USERn_CLIENT_OTP and USERn_AUTHORIZATION.
+USERn_NAME, USERn_ID, USERn_CALL_KEY, USERn_CLIENT_OTP and USERn_AUTHORIZATION. DIRECTORY/eventslog gets a line for
+each entry of the event logs that clients upload: its category, phase and two details, apart by tabs.
 With --listeners, the participants send nothing until the host grants their request to speak.
 )";
 
@@ -38,6 +40,20 @@ void publish(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::rename(draft, path);
 }
 
+void appendEntries(std::ofstream& file, const json::object& batch) {
+  for (const auto& entry : batch.at("eventslog").as_array()) {
+    std::string line;
+    for (const auto* key : {"subcategory", "message", "addinfo2", "addinfo3"}) {
+      const auto* value = entry.as_object().if_contains(key);
+      line += value && value->is_string() ? std::string_view(value->get_string()) : "";
+      line += '\t';
+    }
+    line.back() = '\n';
+    file << line;
+  }
+  file << std::flush;
+}
+
 int run(std::vector<std::string> arguments) {
   const bool waitingRoom = std::erase(arguments, "--waiting-room") > 0;
   const bool listeners = std::erase(arguments, "--listeners") > 0;
@@ -55,9 +71,11 @@ int run(std::vector<std::string> arguments) {
   sigaddset(&endings, SIGINT);
   pthread_sigmask(SIG_BLOCK, &endings, nullptr);
 
+  std::ofstream eventLog(directory / "eventslog", std::ios::app);
   MeetingServer server({.conference = {.restrictions = waitingRoom ? kWaitingRoom : 0},
                         .engine = createWebRtcEngine(syntheticDevices()),
-                        .keepRequests = false});
+                        .keepRequests = false,
+                        .eventLogListener = [&](const json::object& batch) { appendEntries(eventLog, batch); }});
   const auto certificate = directory / "certificate.pem";
   const auto port = std::to_string(server.https().port());
   auto variables =

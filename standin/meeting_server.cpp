@@ -20,6 +20,7 @@ MeetingServer::MeetingServer(MeetingOptions options)
   onLoop([&] {
     stun_ = std::make_unique<StunResponder>(*loop_);
     conference_ = std::make_unique<Conference>(*https_, options.conference, options.engine, stun_->url());
+    conference_->eventLogListener = std::move(options.eventLogListener);
     if (options.keepRequests) {
       conference_->messaging.setRequestListener(
           [this](json::object request) { socketRequests_.push_back(std::move(request)); });

@@ -33,6 +33,8 @@ struct MeetingOptions {
   std::shared_ptr<platform::MediaEngine> engine;
   /// Turn it off for long runs, whose memory would grow with every request.
   bool keepRequests = true;
+  /// Hears each batch of the event log that a client uploads, on the server's thread.
+  std::function<void(const boost::json::object& batch)> eventLogListener;
 };
 
 /// A conference, messaging and media server that holds one meeting on loopback. Any thread may call it. Callbacks run

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -87,6 +88,7 @@ class Conference {
   Phase phase = Phase::Scheduled;
   std::int64_t startTime = 0;
   Moderation moderation;
+  std::function<void(const json::object& batch)> eventLogListener;
 
  private:
   std::unordered_map<std::string, Member*> membersById_;

@@ -138,7 +138,10 @@ constexpr Route kRoutes[] = {
     {"POST", "/requesttojoin", requestToJoin},
     {"POST", "/leave", leave},
     {"DELETE", "", end, Permission::End},
-    {"POST", "/clientlogs", [](Call&) {}},
+    {"POST", "/clientlogs",
+     [](Call& call) {
+       if (call.conference.eventLogListener) call.conference.eventLogListener(call.body);
+     }},
 };
 
 }  // namespace
