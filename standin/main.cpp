@@ -42,9 +42,10 @@ void publish(const std::filesystem::path& path, const std::string& text) {
 
 void appendEntries(std::ofstream& file, const json::object& batch) {
   for (const auto& entry : batch.at("eventslog").as_array()) {
+    const auto& fields = entry.as_object();
     std::string line;
     for (const auto* key : {"subcategory", "message", "addinfo2", "addinfo3"}) {
-      const auto* value = entry.as_object().if_contains(key);
+      const auto* value = fields.if_contains(key);
       line += value && value->is_string() ? std::string_view(value->get_string()) : "";
       line += '\t';
     }
