@@ -1,12 +1,15 @@
 #include "platform/http/http_client.h"
 
+#include <cstring>
 #include <map>
 
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <fcntl.h>
 
 #include <halvane/observable.h>
 
+#include "logging/client_log.h"
 #include "platform/http/transfer.h"
 #include "platform/tls/trust.h"
 #include "runtime/io_context.h"
@@ -49,7 +52,7 @@ class HttpClient::Multi : public std::enable_shared_from_this<Multi> {
   ~Multi() {
     for (const auto& [handle, transfer] : transfers_) curl_multi_remove_handle(multi_, handle);
     curl_multi_cleanup(multi_);
-    for (const auto& [socket, watched] : sockets_) watched->descriptor.release();
+    for (const auto& [socket, watched] : sockets_) watched->copy.close();
   }
 
   void start(std::shared_ptr<Transfer> transfer) {
@@ -66,9 +69,13 @@ class HttpClient::Multi : public std::enable_shared_from_this<Multi> {
   }
 
  private:
+  /// A socket of libcurl's, which the reactor watches through a copy: another number for the same socket, which only
+  /// this object closes. libcurl closes a socket that is still connecting without a word, and says that it no longer
+  /// wants its events only afterwards, when another thread may have been given the number. The copy keeps that late
+  /// word from taking the other thread's socket out of the reactor, and keeps the socket open until then.
   struct Watched {
-    /// The socket stays libcurl's: it is released, never closed.
-    Descriptor descriptor;
+    curl_socket_t socket;  ///< libcurl's number
+    Descriptor copy;
     int wanted = 0;
     int awaited = 0;
   };
@@ -85,27 +92,34 @@ class HttpClient::Multi : public std::enable_shared_from_this<Multi> {
 
   void watch(curl_socket_t socket, int wanted) {
     if (wanted == CURL_POLL_REMOVE) {
-      if (const auto gone = sockets_.extract(socket)) gone.mapped()->descriptor.release();
+      if (const auto gone = sockets_.extract(socket)) gone.mapped()->copy.close();
       return;
     }
     auto& watched = sockets_[socket];
-    if (!watched) watched = std::make_shared<Watched>(Watched{Descriptor(ioContext(), socket)});
+    if (!watched) {
+      const int copy = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+      if (copy < 0) {
+        Log::e(fmt::format("The HTTP client cannot watch a socket: {}", std::strerror(errno)));
+        sockets_.erase(socket);
+        return;
+      }
+      watched = std::make_shared<Watched>(Watched{socket, Descriptor(ioContext(), copy)});
+    }
     watched->wanted = wanted;
     await(watched);
   }
 
   void await(const std::shared_ptr<Watched>& watched) {
     for (const int event : {CURL_POLL_IN, CURL_POLL_OUT}) {
-      if (!(watched->wanted & event) || (watched->awaited & event) || !watched->descriptor.is_open()) continue;
+      if (!(watched->wanted & event) || (watched->awaited & event) || !watched->copy.is_open()) continue;
       watched->awaited |= event;
       const auto ready = [watched, event](Multi& self) {
         watched->awaited &= ~event;
-        if (!watched->descriptor.is_open()) return;
-        self.act(watched->descriptor.native_handle(), event == CURL_POLL_IN ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
+        if (!watched->copy.is_open()) return;
+        self.act(watched->socket, event == CURL_POLL_IN ? CURL_CSELECT_IN : CURL_CSELECT_OUT);
         self.await(watched);
       };
-      watched->descriptor.async_wait(event == CURL_POLL_IN ? Descriptor::wait_read : Descriptor::wait_write,
-                                     onStrand(ready));
+      watched->copy.async_wait(event == CURL_POLL_IN ? Descriptor::wait_read : Descriptor::wait_write, onStrand(ready));
     }
   }
 
