@@ -21,6 +21,8 @@ class LoopbackSocket {
   bool bindTo(std::uint16_t port) const { return withAddress(bind, port); }
   bool connectTo(std::uint16_t port) const { return withAddress(connect, port); }
 
+  int descriptor() const { return descriptor_; }
+
   std::uint16_t port() const {
     sockaddr_in address{};
     socklen_t size = sizeof address;

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,11 +19,11 @@
 #include "tests/support/started.h"
 #include "tests/support/test_platform.h"
 #include "tests/support/wait.h"
+#include "tests/webrtc/loopback_socket.h"
 
 namespace halvane::test {
 namespace {
 
-using platform::HttpRequest;
 using platform::HttpResponse;
 using Reply = standin::Response;
 
@@ -32,32 +31,20 @@ using Reply = standin::Response;
 /// stays pending.
 class FullPort {
  public:
-  FullPort()
-      : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
-        filler_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t size = sizeof address;
-    pollfd queued{.fd = listener_, .events = POLLIN};
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 0) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        ::connect(filler_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+  FullPort() {
+    pollfd queued{.fd = listener_.descriptor(), .events = POLLIN};
+    if (!listener_.bindTo(0) || ::listen(listener_.descriptor(), 0) != 0 || !filler_.connectTo(listener_.port()) ||
         ::poll(&queued, 1, std::chrono::milliseconds(kPatience).count()) != 1) {
       throw std::system_error(errno, std::generic_category(), "full port");
     }
-    port_ = ntohs(address.sin_port);
   }
 
-  ~FullPort() {
-    ::close(filler_);
-    ::close(listener_);
-  }
-
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return listener_.port(); }
 
   /// The connections to the port that wait for an answer to their SYN.
   int pending() const {
     std::ifstream table("/proc/net/tcp");
-    const auto remote = fmt::format("0100007F:{:04X}", port_);
+    const auto remote = fmt::format("0100007F:{:04X}", port());
     int count = 0;
     std::string line, slot, local, peer, state;
     std::getline(table, line);
@@ -69,9 +56,8 @@ class FullPort {
   }
 
  private:
-  const int listener_;
-  const int filler_;
-  std::uint16_t port_ = 0;
+  const LoopbackSocket listener_{SOCK_STREAM};
+  const LoopbackSocket filler_{SOCK_STREAM};
 };
 
 /// Takes each descriptor number that another thread frees, the moment it is free, for a copy of one end of a socket
